@@ -1,0 +1,166 @@
+#include "platform/win32/comm.h"
+
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/serial/port_map.h"
+#include "platform/serial/serial_device.h"
+
+namespace win32 {
+namespace {
+
+struct ComDevice : KernelObject {
+  explicit ComDevice(std::unique_ptr<serial::Device> opened) : device(std::move(opened)) {}
+  std::unique_ptr<serial::Device> device;
+};
+
+std::shared_ptr<ComDevice> Port(HANDLE handle) { return LookUpHandle<ComDevice>(handle); }
+
+// n from "\\.\COMn" (COM in any case, n in decimal without leading zeros).
+std::optional<int> ComNumber(std::string_view name) {
+  constexpr std::string_view prefix = "\\\\.\\";
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  if (name.size() < 4) return std::nullopt;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if ((name[i] | 0x20) != "com"[i]) return std::nullopt;
+  }
+  const std::string_view digits = name.substr(3);
+  if (digits.front() == '0') return std::nullopt;
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (number < serial::kFirstComPort || number > serial::kLastComPort) return std::nullopt;
+  return number;
+}
+
+std::optional<serial::Parity> ToParity(BYTE parity) {
+  switch (parity) {
+    case NOPARITY:
+      return serial::Parity::kNone;
+    case ODDPARITY:
+      return serial::Parity::kOdd;
+    case EVENPARITY:
+      return serial::Parity::kEven;
+    case MARKPARITY:
+      return serial::Parity::kMark;
+    case SPACEPARITY:
+      return serial::Parity::kSpace;
+    default:
+      return std::nullopt;
+  }
+}
+
+BYTE FromParity(serial::Parity parity) {
+  switch (parity) {
+    case serial::Parity::kOdd:
+      return ODDPARITY;
+    case serial::Parity::kEven:
+      return EVENPARITY;
+    case serial::Parity::kMark:
+      return MARKPARITY;
+    case serial::Parity::kSpace:
+      return SPACEPARITY;
+    case serial::Parity::kNone:
+      break;
+  }
+  return NOPARITY;
+}
+
+std::optional<serial::StopBits> ToStopBits(BYTE stopBits) {
+  switch (stopBits) {
+    case ONESTOPBIT:
+      return serial::StopBits::kOne;
+    case ONE5STOPBITS:
+      return serial::StopBits::kOneAndHalf;
+    case TWOSTOPBITS:
+      return serial::StopBits::kTwo;
+    default:
+      return std::nullopt;
+  }
+}
+
+BYTE FromStopBits(serial::StopBits stopBits) {
+  switch (stopBits) {
+    case serial::StopBits::kOneAndHalf:
+      return ONE5STOPBITS;
+    case serial::StopBits::kTwo:
+      return TWOSTOPBITS;
+    case serial::StopBits::kOne:
+      break;
+  }
+  return ONESTOPBIT;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(const char* name, DWORD /*access*/, DWORD shareMode, void* /*security*/,
+                   DWORD creation, DWORD flags, HANDLE /*templateFile*/) {
+  if (name == nullptr || shareMode != 0 || creation != OPEN_EXISTING || flags != 0) {
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::optional<int> number = ComNumber(name);
+  if (!number) return INVALID_HANDLE_VALUE;
+  std::unique_ptr<serial::Device> device = serial::OpenComPort(*number);
+  if (!device) return INVALID_HANDLE_VALUE;
+  return AddHandle(std::make_shared<ComDevice>(std::move(device)));
+}
+
+BOOL GetCommState(HANDLE port, DCB* settings) {
+  const auto com = Port(port);
+  serial::LineSettings line;
+  if (!com || settings == nullptr || !com->device->GetSettings(line)) return FALSE;
+  settings->BaudRate = static_cast<DWORD>(line.baud);
+  settings->ByteSize = static_cast<BYTE>(line.dataBits);
+  settings->Parity = FromParity(line.parity);
+  settings->StopBits = FromStopBits(line.stopBits);
+  return TRUE;
+}
+
+BOOL SetCommState(HANDLE port, DCB* settings) {
+  const auto com = Port(port);
+  if (!com || settings == nullptr) return FALSE;
+  const std::optional<serial::Parity> parity = ToParity(settings->Parity);
+  const std::optional<serial::StopBits> stopBits = ToStopBits(settings->StopBits);
+  if (!parity || !stopBits || settings->BaudRate == 0 || settings->BaudRate > 0x7FFFFFFFu) {
+    return FALSE;
+  }
+  const serial::LineSettings line{static_cast<int>(settings->BaudRate), settings->ByteSize,
+                                  *parity, *stopBits};
+  return com->device->SetSettings(line) ? TRUE : FALSE;
+}
+
+BOOL ClearCommError(HANDLE port, DWORD* errors, COMSTAT* status) {
+  const auto com = Port(port);
+  if (!com) return FALSE;
+  const int waiting = com->device->BytesWaiting();
+  if (waiting < 0) return FALSE;
+  if (errors != nullptr) *errors = 0;
+  if (status != nullptr) *status = COMSTAT{static_cast<DWORD>(waiting), 0};
+  return TRUE;
+}
+
+BOOL ReadFile(HANDLE port, void* buffer, DWORD count, DWORD* read, void* overlapped) {
+  if (read != nullptr) *read = 0;
+  const auto com = Port(port);
+  if (!com || buffer == nullptr || overlapped != nullptr || count > 0x7FFFFFFFu) return FALSE;
+  const int got = com->device->Read(static_cast<uint8_t*>(buffer), static_cast<int>(count));
+  if (got < 0) return FALSE;
+  if (read != nullptr) *read = static_cast<DWORD>(got);
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE port, const void* buffer, DWORD count, DWORD* written, void* overlapped) {
+  if (written != nullptr) *written = 0;
+  const auto com = Port(port);
+  if (!com || buffer == nullptr || overlapped != nullptr || count > 0x7FFFFFFFu) return FALSE;
+  const int sent =
+      com->device->Write(static_cast<const uint8_t*>(buffer), static_cast<int>(count));
+  if (sent < 0) return FALSE;
+  if (written != nullptr) *written = static_cast<DWORD>(sent);
+  return TRUE;
+}
+
+}  // namespace win32
