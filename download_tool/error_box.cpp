@@ -2,4 +2,6 @@
 
 #include "platform/win32/message_box.h"
 
-void ShowErrorBox(const char* text) { win32::MessageBoxA(nullptr, text, "Error", win32::MB_OK); }
+void ShowErrorBox(const char* text) {
+  win32::MessageBoxA(nullptr, text, "Error", win32::MB_OK);
+}

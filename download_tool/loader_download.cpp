@@ -30,34 +30,41 @@ TLoaderRetryOutcome QueryStatus(TRunState& run) {
 }
 
 bool Connect(TRunState& run) {
-  return RetryLoaderExchange(run, kConnectTries, kLoaderAck, [&run] {
-           return LoaderExchange(
-               run, [&run](TLoaderPacket& packet) { return BuildPingPacket(run, packet); },
-               LoaderWaitAck, kConnectPolls);
-         }).succeeded;
+  return RetryLoaderExchange(
+             run, kConnectTries, kLoaderAck,
+             [&run] {
+               return LoaderExchange(
+                   run, [&run](TLoaderPacket& packet) { return BuildPingPacket(run, packet); },
+                   LoaderWaitAck, kConnectPolls);
+             })
+      .succeeded;
 }
 
 bool Erase(TRunState& run, int length) {
-  return RetryLoaderExchange(run, kEraseTries, kLoaderAck, [&run, length] {
-           return LoaderExchange(
-               run,
-               [&run, length](TLoaderPacket& packet) {
-                 return BuildDownloadPacket(run, packet, kImageAddress,
-                                            static_cast<uint32_t>(length));
-               },
-               LoaderWaitAck, kLongPolls, kErasePauseMs);
-         }).succeeded;
+  return RetryLoaderExchange(run, kEraseTries, kLoaderAck,
+                             [&run, length] {
+                               return LoaderExchange(
+                                   run,
+                                   [&run, length](TLoaderPacket& packet) {
+                                     return BuildDownloadPacket(run, packet, kImageAddress,
+                                                                static_cast<uint32_t>(length));
+                                   },
+                                   LoaderWaitAck, kLongPolls, kErasePauseMs);
+                             })
+      .succeeded;
 }
 
 bool SendData(TRunState& run, const uint8_t* data, int n) {
-  return RetryLoaderExchange(run, kDataTries, kLoaderAck, [&run, data, n] {
-           return LoaderExchange(
-               run,
-               [&run, data, n](TLoaderPacket& packet) {
-                 return BuildSendDataPacket(run, packet, data, n);
-               },
-               LoaderWaitAck, kLongPolls);
-         }).succeeded;
+  return RetryLoaderExchange(run, kDataTries, kLoaderAck,
+                             [&run, data, n] {
+                               return LoaderExchange(
+                                   run,
+                                   [&run, data, n](TLoaderPacket& packet) {
+                                     return BuildSendDataPacket(run, packet, data, n);
+                                   },
+                                   LoaderWaitAck, kLongPolls);
+                             })
+      .succeeded;
 }
 
 }  // namespace
@@ -93,7 +100,7 @@ int LoaderDownload(TRunState& run, int phase, const uint8_t* image, int length) 
   }
 
   LoaderExchange(
-      run, [&run](TLoaderPacket& packet) { return BuildResetPacket(run, packet); },
-      LoaderWaitAck, kResetPolls);
+      run, [&run](TLoaderPacket& packet) { return BuildResetPacket(run, packet); }, LoaderWaitAck,
+      kResetPolls);
   return 0;
 }

@@ -11,29 +11,20 @@ constexpr int kPingTries = 2;
 constexpr int kPingPolls = 300;
 constexpr int kLoaderBaudRate = 115200;
 
-tsCmdPacket LoaderStartCommand(std::initializer_list<uint8_t> body) {
-  tsCmdPacket cmd{};
-  cmd.u8DevAddr = 1;
-  int length = 0;
-  for (const uint8_t byte : body) cmd.u8Cmd[length++] = byte;
-  cmd.s32Len = length + 2;
-  return cmd;
-}
-
 }  // namespace
 
 int LoaderPing(TRunState& run) {
   for (int attempt = 0; attempt < kPingTries; ++attempt) {
     const int reply = LoaderExchange(
-        run, [&run](TLoaderPacket& packet) { return BuildPingPacket(run, packet); },
-        LoaderWaitAck, kPingPolls);
+        run, [&run](TLoaderPacket& packet) { return BuildPingPacket(run, packet); }, LoaderWaitAck,
+        kPingPolls);
     if (reply == kLoaderAck) return kLoaderAck;
   }
   return -1;
 }
 
 void EnterCMLoader(TRunState& run) {
-  SendViscaCommand(run, LoaderStartCommand({0x01, 0x04, 0xAA, 0xAA}), vwNone);
+  SendViscaCommand(run, MakeViscaCommand(kCameraAddress, kViscaCameraModuleLoaderBody), vwNone);
 }
 
 int EnterMotorLoader(TRunState& run) {
@@ -42,6 +33,6 @@ int EnterMotorLoader(TRunState& run) {
     if (LoaderPing(run) == kLoaderAck) return kLoaderAck;
   }
   RequestBaudRate(run.ComBaudRate, run.BaudRequest);
-  SendViscaCommand(run, LoaderStartCommand({0xAA, 0xBB, 0x00}), vwNone);
+  SendViscaCommand(run, MakeViscaCommand(kCameraAddress, kViscaMotorLoaderBody), vwNone);
   return RequestBaudRate(kLoaderBaudRate, run.BaudRequest);
 }

@@ -32,8 +32,7 @@ struct TLoaderRetryOutcome {
 // followed by a resynchronisation when another try follows; any other reply goes straight to the
 // next try.
 template <class Exchange>
-TLoaderRetryOutcome RetryLoaderExchange(TRunState& run, int tries, int wanted,
-                                        Exchange exchange) {
+TLoaderRetryOutcome RetryLoaderExchange(TRunState& run, int tries, int wanted, Exchange exchange) {
   TLoaderRetryOutcome outcome{false, -1};
   for (int attempt = 0; attempt < tries; ++attempt) {
     const int reply = exchange();

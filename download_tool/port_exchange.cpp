@@ -14,9 +14,8 @@ int TPortExchange::ComWrite(const uint8_t* data, int count) {
   int written = 0;
   while (written < count) {
     win32::DWORD wrote = 0;
-    const win32::BOOL ok = win32::WriteFile(run_.hComPort, data + written,
-                                            static_cast<win32::DWORD>(count - written), &wrote,
-                                            nullptr);
+    const win32::BOOL ok = win32::WriteFile(
+        run_.hComPort, data + written, static_cast<win32::DWORD>(count - written), &wrote, nullptr);
     written += static_cast<int>(wrote);
     if (!ok || wrote == 0) break;
   }

@@ -1,5 +1,7 @@
 #include "download_tool/visca_channel.h"
 
+#include <algorithm>
+
 #include "download_tool/port_exchange.h"
 #include "download_tool/rx_buffer.h"
 #include "platform/win32/threads.h"
@@ -9,25 +11,33 @@ namespace {
 constexpr int kReplyScans = 1000;
 constexpr int kAddressSetScans = 30;
 constexpr int kAddressSetTries = 6;
+constexpr win32::DWORD kPauseBeforeClearMs = 2;
 
-bool HighNibbleIs(uint8_t byte, uint8_t nibble) { return (byte & 0xF0) == nibble; }
+bool HighNibbleIs(uint8_t byte, uint8_t nibble) {
+  return (byte & kViscaReplyClassMask) == nibble;
+}
 
 int AwaitReply(TRunState& run, uint8_t header, TViscaWait wait) {
   switch (wait) {
     case vwAckCompletion:
       return PollRxBuffer(run, kReplyScans, 6, [header](const uint8_t* p) {
-        const bool found = p[0] == header && HighNibbleIs(p[1], 0x40) && p[2] == 0xFF &&
-                           p[3] == header && HighNibbleIs(p[4], 0x50) && p[5] == 0xFF;
+        const bool found = p[0] == header && HighNibbleIs(p[1], kViscaAckNibble) &&
+                           p[2] == kViscaTerminator && p[3] == header &&
+                           HighNibbleIs(p[4], kViscaCompletionNibble) && p[5] == kViscaTerminator;
         return found ? 0 : -1;
       });
     case vwCompletion:
       return PollRxBuffer(run, kReplyScans, 2, [header](const uint8_t* p) {
-        return p[0] == header && HighNibbleIs(p[1], 0x50) ? 0 : -1;
+        return p[0] == header && HighNibbleIs(p[1], kViscaCompletionNibble) ? 0 : -1;
       });
     case vwAddressSet:
-      return PollRxBuffer(run, kAddressSetScans, 4, [](const uint8_t* p) {
-        return p[0] == 0x88 && p[1] == 0x30 && p[2] == 0x02 && p[3] == 0xFF ? 0 : -1;
-      });
+      return PollRxBuffer(run, kAddressSetScans, kViscaAddressSetReplyAddress1.size(),
+                          [](const uint8_t* p) {
+                            return std::equal(kViscaAddressSetReplyAddress1.begin(),
+                                              kViscaAddressSetReplyAddress1.end(), p)
+                                       ? 0
+                                       : -1;
+                          });
     case vwNone:
       break;
   }
@@ -36,21 +46,26 @@ int AwaitReply(TRunState& run, uint8_t header, TViscaWait wait) {
 
 }  // namespace
 
+tsCmdPacket MakeViscaCommand(uint8_t address, std::span<const uint8_t> body) {
+  tsCmdPacket cmd{};
+  cmd.u8DevAddr = address;
+  const std::size_t length = std::min(body.size(), kViscaFrameBufferSize - 2);
+  std::copy_n(body.begin(), length, cmd.u8Cmd);
+  cmd.s32Len = static_cast<int32_t>(length + 2);
+  return cmd;
+}
+
 int SendViscaCommand(TRunState& run, const tsCmdPacket& cmd, TViscaWait wait) {
   TPortExchange exchange(run);
   const ViscaFrame frame = BuildViscaFrame(cmd);
-  win32::Sleep(kRxPollPauseMs);
+  win32::Sleep(kPauseBeforeClearMs);
   ClearRxBuffer(run);
   if (exchange.ComWrite(frame.data(), ViscaFrameLength(cmd)) != cmd.s32Len) return -1;
   return AwaitReply(run, ViscaReplyHeader(cmd.u8DevAddr), wait);
 }
 
 int ViscaAddressSet(TRunState& run) {
-  tsCmdPacket broadcast{};
-  broadcast.u8DevAddr = kViscaBroadcastAddress;
-  broadcast.u8Cmd[0] = 0x30;
-  broadcast.u8Cmd[1] = 0x01;
-  broadcast.s32Len = 4;
+  const tsCmdPacket broadcast = MakeViscaCommand(kViscaBroadcastAddress, kViscaAddressSetBody);
   for (int attempt = 0; attempt < kAddressSetTries; ++attempt) {
     if (SendViscaCommand(run, broadcast, vwAddressSet) == 0) return 0;
   }

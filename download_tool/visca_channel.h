@@ -1,6 +1,9 @@
 // VISCA commands to the camera: write a frame, then wait for the named reply.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "camera_link/visca.h"
 #include "download_tool/run_state.h"
 
@@ -8,6 +11,13 @@
 // vwNone nothing; vwAckCompletion X 4y FF X 5y FF (1000); vwCompletion X 5y (1000);
 // vwAddressSet 88 30 02 FF (30). X is the reply header of the record's address.
 enum TViscaWait { vwNone, vwAckCompletion, vwCompletion, vwAddressSet };
+
+// The program always addresses the camera at address 1.
+inline constexpr uint8_t kCameraAddress = 1;
+
+// A zeroed record for `address` whose u8Cmd is `body` (everything between header and terminator,
+// at most 14 bytes), with the frame length that covers it.
+tsCmdPacket MakeViscaCommand(uint8_t address, std::span<const uint8_t> body);
 
 // `cmd` holds the whole body between header and terminator. 0 when the reply was found; -1 when
 // the write came up short, the scans ran out, and always for vwNone.

@@ -16,7 +16,9 @@ struct ComDevice : KernelObject {
   std::unique_ptr<serial::Device> device;
 };
 
-std::shared_ptr<ComDevice> Port(HANDLE handle) { return LookUpHandle<ComDevice>(handle); }
+std::shared_ptr<ComDevice> Port(HANDLE handle) {
+  return LookUpHandle<ComDevice>(handle);
+}
 
 // n from "\\.\COMn" (COM in any case, n in decimal without leading zeros).
 std::optional<int> ComNumber(std::string_view name) {
@@ -36,62 +38,35 @@ std::optional<int> ComNumber(std::string_view name) {
   return number;
 }
 
-std::optional<serial::Parity> ToParity(BYTE parity) {
-  switch (parity) {
-    case NOPARITY:
-      return serial::Parity::kNone;
-    case ODDPARITY:
-      return serial::Parity::kOdd;
-    case EVENPARITY:
-      return serial::Parity::kEven;
-    case MARKPARITY:
-      return serial::Parity::kMark;
-    case SPACEPARITY:
-      return serial::Parity::kSpace;
-    default:
-      return std::nullopt;
+template <class Value>
+struct Coding {
+  BYTE code;
+  Value value;
+};
+
+constexpr Coding<serial::Parity> kParities[] = {{NOPARITY, serial::Parity::kNone},
+                                                {ODDPARITY, serial::Parity::kOdd},
+                                                {EVENPARITY, serial::Parity::kEven},
+                                                {MARKPARITY, serial::Parity::kMark},
+                                                {SPACEPARITY, serial::Parity::kSpace}};
+constexpr Coding<serial::StopBits> kStopBits[] = {{ONESTOPBIT, serial::StopBits::kOne},
+                                                  {ONE5STOPBITS, serial::StopBits::kOneAndHalf},
+                                                  {TWOSTOPBITS, serial::StopBits::kTwo}};
+
+template <class Value, std::size_t N>
+std::optional<Value> Decode(const Coding<Value> (&table)[N], BYTE code) {
+  for (const auto& entry : table) {
+    if (entry.code == code) return entry.value;
   }
+  return std::nullopt;
 }
 
-BYTE FromParity(serial::Parity parity) {
-  switch (parity) {
-    case serial::Parity::kOdd:
-      return ODDPARITY;
-    case serial::Parity::kEven:
-      return EVENPARITY;
-    case serial::Parity::kMark:
-      return MARKPARITY;
-    case serial::Parity::kSpace:
-      return SPACEPARITY;
-    case serial::Parity::kNone:
-      break;
+template <class Value, std::size_t N>
+BYTE Encode(const Coding<Value> (&table)[N], Value value) {
+  for (const auto& entry : table) {
+    if (entry.value == value) return entry.code;
   }
-  return NOPARITY;
-}
-
-std::optional<serial::StopBits> ToStopBits(BYTE stopBits) {
-  switch (stopBits) {
-    case ONESTOPBIT:
-      return serial::StopBits::kOne;
-    case ONE5STOPBITS:
-      return serial::StopBits::kOneAndHalf;
-    case TWOSTOPBITS:
-      return serial::StopBits::kTwo;
-    default:
-      return std::nullopt;
-  }
-}
-
-BYTE FromStopBits(serial::StopBits stopBits) {
-  switch (stopBits) {
-    case serial::StopBits::kOneAndHalf:
-      return ONE5STOPBITS;
-    case serial::StopBits::kTwo:
-      return TWOSTOPBITS;
-    case serial::StopBits::kOne:
-      break;
-  }
-  return ONESTOPBIT;
+  return table[0].code;
 }
 
 }  // namespace
@@ -114,21 +89,21 @@ BOOL GetCommState(HANDLE port, DCB* settings) {
   if (!com || settings == nullptr || !com->device->GetSettings(line)) return FALSE;
   settings->BaudRate = static_cast<DWORD>(line.baud);
   settings->ByteSize = static_cast<BYTE>(line.dataBits);
-  settings->Parity = FromParity(line.parity);
-  settings->StopBits = FromStopBits(line.stopBits);
+  settings->Parity = Encode(kParities, line.parity);
+  settings->StopBits = Encode(kStopBits, line.stopBits);
   return TRUE;
 }
 
 BOOL SetCommState(HANDLE port, DCB* settings) {
   const auto com = Port(port);
   if (!com || settings == nullptr) return FALSE;
-  const std::optional<serial::Parity> parity = ToParity(settings->Parity);
-  const std::optional<serial::StopBits> stopBits = ToStopBits(settings->StopBits);
+  const std::optional<serial::Parity> parity = Decode(kParities, settings->Parity);
+  const std::optional<serial::StopBits> stopBits = Decode(kStopBits, settings->StopBits);
   if (!parity || !stopBits || settings->BaudRate == 0 || settings->BaudRate > 0x7FFFFFFFu) {
     return FALSE;
   }
-  const serial::LineSettings line{static_cast<int>(settings->BaudRate), settings->ByteSize,
-                                  *parity, *stopBits};
+  const serial::LineSettings line{static_cast<int>(settings->BaudRate), settings->ByteSize, *parity,
+                                  *stopBits};
   return com->device->SetSettings(line) ? TRUE : FALSE;
 }
 
@@ -156,8 +131,7 @@ BOOL WriteFile(HANDLE port, const void* buffer, DWORD count, DWORD* written, voi
   if (written != nullptr) *written = 0;
   const auto com = Port(port);
   if (!com || buffer == nullptr || overlapped != nullptr || count > 0x7FFFFFFFu) return FALSE;
-  const int sent =
-      com->device->Write(static_cast<const uint8_t*>(buffer), static_cast<int>(count));
+  const int sent = com->device->Write(static_cast<const uint8_t*>(buffer), static_cast<int>(count));
   if (sent < 0) return FALSE;
   if (written != nullptr) *written = static_cast<DWORD>(sent);
   return TRUE;

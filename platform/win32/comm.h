@@ -45,8 +45,8 @@ struct COMSTAT {
 // `security` and `templateFile` are ignored. Only OPEN_EXISTING, share mode 0 and no flags (no
 // overlapped I/O) are served; INVALID_HANDLE_VALUE for anything else, for a name that is not a COM
 // device, and for a port that is missing or held elsewhere.
-HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security,
-                   DWORD creation, DWORD flags, HANDLE templateFile);
+HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security, DWORD creation,
+                   DWORD flags, HANDLE templateFile);
 
 BOOL GetCommState(HANDLE port, DCB* settings);
 // FALSE when the driver refuses any of the four values; the port then keeps its settings.
