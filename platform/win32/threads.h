@@ -26,6 +26,7 @@ void Sleep(DWORD milliseconds);
 class CRITICAL_SECTION {
  public:
   void lock() { mutex_.lock(); }
+  bool try_lock() { return mutex_.try_lock(); }
   void unlock() { mutex_.unlock(); }
 
  private:

@@ -1,0 +1,33 @@
+// A run's port and receive worker on a temporary port map, with every message box recorded.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "download_tool/run_state.h"
+#include "download_tool/test_support/message_recorder.h"
+#include "platform/serial/temp_port_folders.h"
+
+namespace download_test {
+
+// Polls `done` every millisecond until it holds or `timeout` passed; returns its last value.
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(2));
+
+class RunFixture : public serial::TempPortFolders {
+ protected:
+  void TearDown() override;
+
+  // OpenComPort with mode 1 for COM`number` at `baud`; true when it returned 0.
+  bool OpenPort(int number, int baud);
+  // What the click does for the receive worker: Downloading and ReceiveThreadRunning set, then
+  // the worker started through CreateThread.
+  void StartReceiver();
+  // What the end of a run does: Downloading cleared; then waits until the worker has ended.
+  void StopReceiver();
+
+  TRunState run;
+  MessageRecorder boxes;
+};
+
+}  // namespace download_test
