@@ -7,11 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "download_tool/test_support/bytes.h"
 #include "testing/pty/pty_pair.h"
 
 namespace download_test {
-
-using Bytes = std::vector<uint8_t>;
 
 struct ReplyPiece {
   std::chrono::milliseconds delay;
