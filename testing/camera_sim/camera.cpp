@@ -230,6 +230,10 @@ std::size_t Camera::Receive(std::span<const uint8_t> bytes, int rate) {
   return taken;
 }
 
+const CameraConfig& Camera::Config() const {
+  return impl_->config;
+}
+
 bool Camera::Vanished() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->vanished;

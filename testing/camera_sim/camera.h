@@ -58,6 +58,8 @@ class Camera {
   std::size_t Receive(std::span<const uint8_t> bytes, int rate);
   bool Vanished() const;
 
+  const CameraConfig& Config() const;
+
   // Faults in force from now on.
   void SetFaults(const Faults& faults);
 
