@@ -20,6 +20,8 @@ struct LineSettings {
 
 class Device {
  public:
+  // Destroying a device closes it and releases its exclusive hold; no other call may be in
+  // progress then.
   virtual ~Device() = default;
 
   // The settings in force. False when the device answers none.
@@ -32,7 +34,8 @@ class Device {
   // Reads up to `count` bytes that are already waiting; never waits. The count read, or -1.
   virtual int Read(uint8_t* data, int count) = 0;
   // Writes synchronously; returns how many bytes went out (fewer than `count` when the device
-  // failed or has gone away, which ends the write at once), or -1 when none could be written.
+  // failed or has gone away, which ends the write at once, or when it took nothing for five
+  // seconds), or -1 when none could be written.
   virtual int Write(const uint8_t* data, int count) = 0;
   // Discards what waits in the input and/or the output queue.
   virtual void Flush(bool input, bool output) = 0;
@@ -41,10 +44,12 @@ class Device {
 // Why an open failed, for the caller's diagnostics.
 enum class OpenError { kNone, kNoSuchDevice, kNotATerminal, kInUse, kOther };
 
-// Opens the device behind COMn (see port_map.h), exclusively. Null on failure.
+// Opens the device behind COMn, exclusively: a test device installed for COMn (see
+// test_device_seam.h), else the node the port map names (see port_map.h). Null on failure.
 std::unique_ptr<Device> OpenComPort(int number, OpenError* error = nullptr);
-// Opens a device node by path, exclusively: only an existing node that is a terminal. Null on
-// failure.
+// Opens a device node by path, exclusively (a second open fails with kInUse, in this process or
+// another, root's included): only an existing node that is a terminal. The line is then raw,
+// 8N1, receiver on, modem lines ignored, no flow control, at the rate it had. Null on failure.
 std::unique_ptr<Device> OpenDevicePath(const std::string& path, OpenError* error = nullptr);
 
 }  // namespace serial
