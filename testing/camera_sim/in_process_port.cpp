@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/serial/test_device_seam.h"
 #include "testing/camera_sim/line.h"
 
 namespace camera_sim {
@@ -119,6 +120,7 @@ InProcessPort::InProcessPort(Camera& camera, DeviceFaults faults)
 }
 
 InProcessPort::~InProcessPort() {
+  if (installed_as_ != 0) serial::RemoveTestDevice(installed_as_);
   Camera* camera;
   {
     std::lock_guard lock(line_->mutex);
@@ -126,6 +128,12 @@ InProcessPort::~InProcessPort() {
     line_->camera = nullptr;
   }
   camera->SetSender(nullptr);
+}
+
+void InProcessPort::InstallAs(int comNumber) {
+  if (installed_as_ != 0) serial::RemoveTestDevice(installed_as_);
+  installed_as_ = comNumber;
+  serial::InstallTestDevice(comNumber, [this] { return Open(); });
 }
 
 std::unique_ptr<serial::Device> InProcessPort::Open() {

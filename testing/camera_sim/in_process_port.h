@@ -33,9 +33,12 @@ class InProcessPort {
   // keeps its settings from one open to the next, 9600 8N1 at first. A device that outlives the
   // port fails every call.
   std::unique_ptr<serial::Device> Open();
+  // Puts Open behind COMn for serial::OpenComPort, until the port goes.
+  void InstallAs(int comNumber);
 
  private:
   std::shared_ptr<PortLine> line_;
+  int installed_as_ = 0;
 };
 
 }  // namespace camera_sim

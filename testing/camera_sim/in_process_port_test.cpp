@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "platform/serial/test_device_seam.h"
+
 namespace camera_sim {
 namespace {
 
@@ -113,6 +115,21 @@ TEST(InProcessPort, OneDeviceAtATimeAndSettingsKept) {
   serial::LineSettings settings;
   ASSERT_TRUE(second->GetSettings(settings));
   EXPECT_EQ(settings.baud, 115200);
+}
+
+TEST(InProcessPort, OpensBehindAComNumber) {
+  Camera camera;
+  {
+    InProcessPort port(camera);
+    port.InstallAs(42);
+    auto device = serial::OpenComPort(42);
+    ASSERT_TRUE(device);
+    EXPECT_FALSE(serial::OpenComPort(42));  // exclusive
+    EXPECT_EQ(Write(*device, kStart), 8);
+    EXPECT_THAT(ReadAll(*device, camera), ElementsAre(0x90, 0x41, 0xFF, 0x90, 0x51, 0xFF));
+  }
+  serial::DeviceFactory factory;
+  EXPECT_FALSE(serial::FindTestDevice(42, factory));
 }
 
 TEST(InProcessPort, ReadsWhileAnotherThreadWrites) {
