@@ -85,6 +85,7 @@ Bytes Text(const std::string& text) {
 // ---- VISCA side ------------------------------------------------------------------------------
 
 struct ViscaCase {
+  friend void PrintTo(const ViscaCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   CameraConfig config;
   std::vector<std::pair<Bytes, int>> before;  // exchanges whose answers are not looked at
@@ -227,6 +228,7 @@ TEST(Visca, UnknownFrameIsRecorded) {
 // ---- DSP block loader -------------------------------------------------------------------------
 
 struct BlockCase {
+  friend void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   Bytes packet;
   bool accepted;
@@ -302,6 +304,7 @@ CameraConfig CmRunning() {
 }
 
 struct LoaderCase {
+  friend void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::vector<Bytes> before;
   Bytes in;
@@ -382,6 +385,37 @@ TEST(BootLoader, KeepsTheFlashedImageAndLeavesOnReset) {
   EXPECT_THAT(host.Exchange(kPing, kFast).bytes, IsEmpty());
 }
 
+// Bytes one at a time until the loader answers; how many it took.
+std::size_t FeedUntilAnswered(TestHost& host, uint8_t byte, Bytes& answer) {
+  for (std::size_t n = 1; n <= 255; ++n) {
+    answer = host.Exchange({byte}, kFast).bytes;
+    if (!answer.empty()) return n;
+  }
+  return 0;
+}
+
+TEST(BootLoader, ResynchronisationStreamCompletesAHalfPacketThenFormsItsOwn) {
+  TestHost host(CmRunning());
+  host.Exchange({0x0B, 0x1C, 0x21, 0x00}, kFast);  // a DOWNLOAD cut off after 4 bytes
+  Bytes answer;
+  EXPECT_EQ(FeedUntilAnswered(host, 0x03, answer), 7u);
+  EXPECT_THAT(answer, ElementsAreArray(kNak));
+  EXPECT_EQ(FeedUntilAnswered(host, 0x03, answer), 3u);
+  EXPECT_THAT(answer, ElementsAreArray(kAck));
+  EXPECT_THAT(host.Exchange(kGetStatus, kFast).bytes, ElementsAreArray(Status(0x41)));
+}
+
+TEST(BootLoader, RepeatedDataPacketAfterALostAckIsWrittenTwice) {
+  TestHost host(CmRunning());
+  Faults faults;
+  faults.loaderSilentPacket = 2;
+  host.camera().SetFaults(faults);
+  host.Exchange(Download(0x1000, 4), kFast);
+  EXPECT_THAT(host.Exchange(SendData({1, 2}), kFast).bytes, IsEmpty());
+  EXPECT_THAT(host.Exchange(SendData({1, 2}), kFast).bytes, ElementsAreArray(kAck));
+  EXPECT_THAT(host.camera().CmFlash(), ElementsAre(1, 2, 1, 2));
+}
+
 TEST(BootLoader, CommandsStartEachBoardsLoader) {
   TestHost host;
   EXPECT_THAT(host.Exchange(kPing, kFast).bytes, IsEmpty());
@@ -446,6 +480,7 @@ TEST(Motor, LoaderEndsAfterAQuietGap) {
 }
 
 struct ImageCase {
+  friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::string image;
   std::string answer;
