@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -104,6 +105,40 @@ TEST_F(TerminalDevice, APortLockedByAnotherProgramFailsAsInUse) {
   EXPECT_EQ(OpenDevicePath(pair_.SlavePath(), &error), nullptr);
   EXPECT_EQ(error, OpenError::kInUse);
   flock(other.fd, LOCK_UN);
+  EXPECT_NE(OpenSlave(), nullptr);
+}
+
+TEST_F(TerminalDevice, APortHeldByAnotherProcessFailsAsInUse) {
+  int held[2], release[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(held[0]);
+    close(release[1]);
+    auto device = OpenDevicePath(pair_.SlavePath());
+    char state = device ? 'y' : 'n';
+    if (write(held[1], &state, 1) != 1) _exit(2);
+    if (read(release[0], &state, 1) < 0) _exit(2);  // until the parent closes its end
+    device.reset();
+    _exit(0);
+  }
+  // The child is released and reaped before anything is asserted.
+  close(held[1]);
+  close(release[0]);
+  char state = 0;
+  bool childHolds = read(held[0], &state, 1) == 1 && state == 'y';
+  OpenError error = OpenError::kNone;
+  bool secondOpened = OpenDevicePath(pair_.SlavePath(), &error) != nullptr;
+  close(release[1]);
+  close(held[0]);
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(childHolds);
+  EXPECT_FALSE(secondOpened);
+  EXPECT_EQ(error, OpenError::kInUse);
+  EXPECT_EQ(status, 0);
   EXPECT_NE(OpenSlave(), nullptr);
 }
 
