@@ -6,10 +6,11 @@
 #include <chrono>
 
 #include "download_tool/port_exchange.h"
-#include "download_tool/test_support/fake_device.h"
+#include "download_tool/test_support/bytes.h"
 #include "download_tool/test_support/run_fixture.h"
 #include "platform/serial/test_device_seam.h"
 #include "platform/win32/comm.h"
+#include "testing/camera_sim/in_process_port.h"
 #include "testing/pty/pty_pair.h"
 
 namespace download_test {
@@ -25,13 +26,17 @@ class ComPortTest : public RunFixture {
  protected:
   void TearDown() override {
     RunFixture::TearDown();
-    serial::RemoveTestDevice(kFakePort);
+    port.reset();
   }
-  std::shared_ptr<FakeDeviceRecord> InstallFake() {
-    auto record = std::make_shared<FakeDeviceRecord>();
-    serial::InstallTestDevice(kFakePort, [record] { return std::make_unique<FakeDevice>(record); });
-    return record;
+  // The camera's in-process end of the line behind COM9.
+  void InstallInProcessPort(camera_sim::DeviceFaults faults = {}) {
+    port = std::make_unique<camera_sim::InProcessPort>(camera, faults);
+    port->InstallAs(kFakePort);
   }
+  Bytes ToCamera() const { return camera.WireBytes(camera_sim::Direction::kToCamera); }
+
+  camera_sim::Camera camera;
+  std::unique_ptr<camera_sim::InProcessPort> port;
 };
 
 TEST_F(ComPortTest, PortTwelveOpensAtTheChosenRateEightNoneOne) {
@@ -70,13 +75,13 @@ TEST_F(ComPortTest, AHeldOrMissingPortCannotOpen) {
 }
 
 TEST_F(ComPortTest, ARefusedRateAtOpeningClosesThePortAgain) {
-  const auto record = InstallFake();
-  record->refusedRate = 9600;
-  EXPECT_FALSE(OpenPort(kFakePort, 9600));
+  InstallInProcessPort({.refusedRates = {38400}});
+  EXPECT_FALSE(OpenPort(kFakePort, 38400));
   EXPECT_THAT(boxes.Texts(), ElementsAre("Config Baudrate Error!!"));
-  EXPECT_FALSE(record->open);
   EXPECT_FALSE(ComPortOpened);
   EXPECT_EQ(run.hComPort, win32::INVALID_HANDLE_VALUE);
+  // Closed again: the exclusive port opens at once.
+  EXPECT_NE(port->Open(), nullptr);
 }
 
 TEST_F(ComPortTest, ClosingWhenNothingIsOpenDoesNothing) {
@@ -95,33 +100,34 @@ TEST_F(ComPortTest, AnOpenThatFailsKeepsThePortAlreadyOpen) {
   EXPECT_TRUE(ComPortOpened);
 }
 
-TEST_F(ComPortTest, BaudChangeSetsTheRateOrReportsTheRefusal) {
-  const auto record = InstallFake();
-  ASSERT_TRUE(OpenPort(kFakePort, 9600));
+TEST_F(ComPortTest, ARefusedBaudChangeKeepsTheRate) {
+  pty::PtyPair far(Ports(), 2);
+  ASSERT_TRUE(OpenPort(2, 9600));
   EXPECT_EQ(SetComBaudRate(run, 115200), 0);
-  EXPECT_EQ(record->baud, 115200);
-  record->refusedRate = 57600;
+  EXPECT_EQ(far.SlaveLine().settings.baud, 115200);
+  OpenComPort(run, 0);
+
+  InstallInProcessPort({.refusedRates = {57600}});
+  ASSERT_TRUE(OpenPort(kFakePort, 9600));
   EXPECT_EQ(SetComBaudRate(run, 57600), -1);
-  EXPECT_EQ(record->baud, 115200);
+  EXPECT_EQ(SetComBaudRate(run, 19200), 0);
 }
 
-TEST_F(ComPortTest, WriteGoesOutInPiecesUntilAllIsWritten) {
-  const auto record = InstallFake();
-  record->writeChunk = 5;
-  ASSERT_TRUE(OpenPort(kFakePort, 115200));
-  const uint8_t bytes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+TEST_F(ComPortTest, AWriteThatTakesPartOfTheBytesGoesOnWithTheRest) {
+  InstallInProcessPort({.refusedRates = {}, .shortWrite = 1});
+  ASSERT_TRUE(OpenPort(kFakePort, 9600));
+  const Bytes bytes = {0x88, 0x30, 0x01, 0xFF};
   {
     TPortExchange exchange(run);
-    EXPECT_EQ(exchange.ComWrite(bytes, 12), 12);
+    EXPECT_EQ(exchange.ComWrite(bytes.data(), 4), 4);
   }
-  EXPECT_EQ(record->written, std::vector<uint8_t>(bytes, bytes + 12));
+  ASSERT_TRUE(WaitUntil([&] { return ToCamera().size() == 4; }));
+  EXPECT_EQ(ToCamera(), bytes);
   EXPECT_THAT(boxes.Texts(), IsEmpty());
 }
 
 TEST_F(ComPortTest, AWriteThatStopsShortIsReportedOnceTheExchangeEnds) {
-  const auto record = InstallFake();
-  record->writeChunk = 4;
-  record->writableBytes = 6;
+  InstallInProcessPort({.refusedRates = {}, .shortWrite = 1, .failedWrite = 2});
   ASSERT_TRUE(OpenPort(kFakePort, 115200));
   std::vector<bool> lockFreeAtBox;
   gui::SetMessageBoxHook([&](const gui::MessageBoxRequest& box) {
@@ -131,7 +137,7 @@ TEST_F(ComPortTest, AWriteThatStopsShortIsReportedOnceTheExchangeEnds) {
   const uint8_t bytes[10] = {};
   {
     TPortExchange exchange(run);
-    EXPECT_EQ(exchange.ComWrite(bytes, 10), 6);
+    EXPECT_EQ(exchange.ComWrite(bytes, 10), 5);
     EXPECT_THAT(lockFreeAtBox, IsEmpty());
   }
   EXPECT_THAT(lockFreeAtBox, ElementsAre(true));

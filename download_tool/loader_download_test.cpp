@@ -12,6 +12,7 @@
 #include "download_tool/test_support/baud_server.h"
 #include "download_tool/test_support/scripted_far_end.h"
 #include "download_tool/test_support/sim_fixture.h"
+#include "download_tool/test_support/wire_fixture.h"
 #include "testing/camera_sim/faults.h"
 
 namespace download_test {
@@ -282,20 +283,25 @@ class EnterMotorLoaderTest : public SimFixture {
   }
 };
 
-TEST_F(EnterMotorLoaderTest, WithAnotherImageItNeverPings) {
-  for (const bool dsp : {true, false}) {
-    StartAt9600(false);
-    run.DSP_Select = dsp ? 1 : 0;
-    run.CM_Select = dsp ? 0 : 1;
-    BaudServer server(run);
-    EXPECT_EQ(EnterMotorLoader(run), 0);
-    EXPECT_THAT(Rates(server), ElementsAre(9600, 115200));
-    EXPECT_EQ(ToCamera(), (Bytes{0x81, 0xAA, 0xBB, 0x00, 0xFF}));
-    EXPECT_TRUE(camera->WaitForEvent("visca control-board loader start", 2s));
-    EXPECT_EQ(LoaderPing(run), 0xCC);
-    link.reset();
-  }
+class EnterMotorLoaderAfterTest : public EnterMotorLoaderTest,
+                                  public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnterMotorLoaderAfterTest, NeverPings) {
+  StartAt9600(false);
+  run.DSP_Select = GetParam() ? 1 : 0;
+  run.CM_Select = GetParam() ? 0 : 1;
+  BaudServer server(run);
+  EXPECT_EQ(EnterMotorLoader(run), 0);
+  EXPECT_THAT(Rates(server), ElementsAre(9600, 115200));
+  EXPECT_EQ(ToCamera(), (Bytes{0x81, 0xAA, 0xBB, 0x00, 0xFF}));
+  EXPECT_TRUE(camera->WaitForEvent("visca control-board loader start", 2s));
+  EXPECT_EQ(LoaderPing(run), 0xCC);
 }
+
+INSTANTIATE_TEST_SUITE_P(Images, EnterMotorLoaderAfterTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Dsp" : "CameraModule";
+                         });
 
 TEST_F(EnterMotorLoaderTest, ARunningLoaderIsFoundAt115200) {
   StartAt9600(true);

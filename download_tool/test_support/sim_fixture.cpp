@@ -1,17 +1,20 @@
 #include "download_tool/test_support/sim_fixture.h"
 
+#include <gtest/gtest.h>
+
 namespace download_test {
 
 void SimFixture::TearDown() {
-  StopReceiver();
-  link.reset();
+  RunFixture::TearDown();
+  transport.reset();
   camera.reset();
-  WireFixture::TearDown();
 }
 
 camera_sim::Camera& SimFixture::StartCamera(camera_sim::CameraConfig config) {
   camera = std::make_unique<camera_sim::Camera>(config);
-  link = std::make_unique<SimLink>(*far, *camera);
+  transport = std::make_unique<camera_sim::PtyTransport>(*camera, Ports(), 1);
+  EXPECT_TRUE(OpenPort(1, 115200));
+  StartReceiver();
   return *camera;
 }
 
