@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "download_tool/test_support/scripted_far_end.h"
 #include "download_tool/test_support/wire_fixture.h"
@@ -146,6 +147,19 @@ TEST_F(ViscaChannelTest, AddressSetStopsAtTheFirstAnsweredTry) {
   EXPECT_EQ(ViscaAddressSet(run), 0);
   EXPECT_EQ(camera.Heard().size(), 8u);
   EXPECT_TRUE(far->Receive(1, 100ms).empty());
+}
+
+TEST_F(ViscaChannelTest, AnExchangeOnAnotherThreadWaitsForTheOneUnderWay) {
+  std::thread worker([&] {
+    SendViscaCommand(run, MakeViscaCommand(kCameraAddress, kViscaBlockAnnounceBody), vwCompletion);
+  });
+  EXPECT_EQ(far->Receive(6, 2s), kAnnounceFrame);
+  const auto start = Clock::now();
+  EXPECT_EQ(ViscaAddressSet(run), -1);
+  worker.join();
+  // The broadcast went out only once the worker's wait had run out.
+  EXPECT_GE(Clock::now() - start, 1900ms);
+  EXPECT_EQ(far->Receive(4, 2s), (Bytes{0x88, 0x30, 0x01, 0xFF}));
 }
 
 TEST_F(ViscaChannelTest, AShortWriteFailsAtOnceAndIsReported) {
