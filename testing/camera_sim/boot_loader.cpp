@@ -209,6 +209,7 @@ void BootLoader::SendData(Clock::duration& busy) {
     remaining_ -= count;
     busy = context_.faults().programTime.value_or(config_.programTime);
   }
+  if (context_.faults().sendDataStatus) status_ = *context_.faults().sendDataStatus;
   Record("SEND_DATA " + std::to_string(count) + " bytes at " + Hex(at, 8) + ", status " +
          Hex(status_, 2));
 }

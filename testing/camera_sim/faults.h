@@ -91,6 +91,8 @@ struct Faults {
   int loaderSilentPacket = 0;
   int loaderSilentEvery = 0;
   std::optional<StatusOverride> statusOverride;
+  // Every SEND_DATA leaves this status, its data still written.
+  std::optional<uint8_t> sendDataStatus;
   // Erase time after DOWNLOAD and programming time per SEND_DATA, in place of the configured.
   std::optional<std::chrono::milliseconds> eraseTime;
   std::optional<std::chrono::milliseconds> programTime;

@@ -1,0 +1,55 @@
+#include "download_tool/image_file.h"
+
+#include <climits>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kReadPiece = 1024;
+
+}  // namespace
+
+TImageFile::~TImageFile() {
+  Release();
+}
+
+bool TImageFile::Open(const std::string& path) {
+  CloseFile();
+  file_ = std::fopen(path.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+long TImageFile::Size() {
+  if (file_ == nullptr || std::fseek(file_, 0, SEEK_END) != 0) return -1;
+  const long size = std::ftell(file_);
+  if (std::fseek(file_, 0, SEEK_SET) != 0) return -1;
+  return size;
+}
+
+bool TImageFile::ReadWhole(long size) {
+  if (file_ == nullptr || size <= 0 || size > INT_MAX) return false;
+  bytes_.reset(new (std::nothrow) uint8_t[static_cast<std::size_t>(size)]);
+  if (!bytes_) return false;
+  std::size_t done = 0;
+  const auto wanted = static_cast<std::size_t>(size);
+  while (done < wanted) {
+    const std::size_t piece = std::min(kReadPiece, wanted - done);
+    const std::size_t got = std::fread(bytes_.get() + done, 1, piece, file_);
+    if (got == 0) break;
+    done += got;
+  }
+  CloseFile();
+  length_ = static_cast<int>(done);
+  return done == wanted;
+}
+
+void TImageFile::Release() {
+  CloseFile();
+  bytes_.reset();
+  length_ = 0;
+}
+
+void TImageFile::CloseFile() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
