@@ -338,6 +338,12 @@ TEST_F(LoaderResyncTest, ASilentLineGetsTwoHundredFiftyFiveBytes) {
   EXPECT_EQ(far->Receive(300, 200ms), Bytes(255, 0x03));
 }
 
+TEST_F(LoaderResyncTest, AVanishedDeviceEndsItAfterOneFailedByte) {
+  far.reset();
+  LoaderResync(run);
+  EXPECT_THAT(boxes.Texts(), ElementsAre("Not Write Correctly !!"));
+}
+
 TEST_F(LoaderResyncTest, StopsAtTheFirstAckOrNak) {
   for (const uint8_t reply : {0xCC, 0x33}) {
     ClearRxBuffer(run);

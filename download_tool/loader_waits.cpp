@@ -32,7 +32,9 @@ int LoaderWaitStatus(TRunState& run, int polls) {
 void LoaderResync(TRunState& run) {
   for (int i = 0; i < kResyncBytes; ++i) {
     TPortExchange exchange(run);
-    exchange.ComWrite(&kResyncByte, 1);
+    // A byte that did not go out cannot be answered; going on would only repeat the failure and
+    // its box up to 255 times.
+    if (exchange.ComWrite(&kResyncByte, 1) != 1) return;
     const int reply = LoaderWaitAck(run, kResyncPolls);
     if (reply == kLoaderAck || reply == kLoaderNak) return;
   }
