@@ -1,0 +1,15 @@
+#include "platform/gui/event_pass.h"
+
+#include <FL/Fl.H>
+
+namespace gui {
+
+void ProcessEvents() {
+  Fl::check();
+}
+
+void WaitForEvents(double seconds) {
+  Fl::wait(seconds);
+}
+
+}  // namespace gui
