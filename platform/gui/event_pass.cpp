@@ -12,4 +12,8 @@ void WaitForEvents(double seconds) {
   Fl::wait(seconds);
 }
 
+void InterruptWait() {
+  Fl::awake(static_cast<void*>(nullptr));
+}
+
 }  // namespace gui

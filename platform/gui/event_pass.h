@@ -10,4 +10,8 @@ void ProcessEvents();
 // Waits for the next event, or at most `seconds`, and handles what has come.
 void WaitForEvents(double seconds);
 
+// Makes the wait in progress (or the next one) return after its current callback; callable from
+// any thread.
+void InterruptWait();
+
 }  // namespace gui

@@ -8,9 +8,9 @@
 namespace gui {
 
 struct FileChooserRequest {
-  std::string title;      // empty: "Open"
-  std::string startName;  // the folder or file the dialog starts at; empty: the working folder
-  std::string pattern;    // e.g. "*.bin"; empty: every file
+  std::string title{};      // empty: "Open"
+  std::string startName{};  // the folder or file the dialog starts at; empty: the working folder
+  std::string pattern{};    // e.g. "*.bin"; empty: every file
 };
 
 // A test installs a hook that stands in for the dialog; it returns what the user chose, or
