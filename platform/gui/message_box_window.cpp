@@ -16,6 +16,7 @@ constexpr int kFontSize = 14;
 constexpr int kWrapWidth = 480;
 constexpr int kMinTextWidth = 160;
 constexpr int kMinTextHeight = 20;
+constexpr int kLabelInset = 8;  // a label wraps a few pixels inside its box
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
 
@@ -37,7 +38,7 @@ MessageBoxWindow::MessageBoxWindow(const std::string& text, const std::string& t
   int textWidth = kWrapWidth;
   int textHeight = 0;
   fl_measure(label_.c_str(), textWidth, textHeight);
-  textWidth = std::max(textWidth, kMinTextWidth);
+  textWidth = std::max(textWidth, kMinTextWidth) + kLabelInset;
   textHeight = std::max(textHeight, kMinTextHeight);
 
   const int width = textWidth + 2 * kMargin;
