@@ -1,13 +1,81 @@
 #include "platform/gui/message_box.h"
 
-#include <cstdio>
+#include <FL/Fl.H>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/message_box_window.h"
 
 namespace gui {
 namespace {
 
 std::mutex hookMutex;
 MessageBoxHook installedHook;
+
+struct QueuedBox {
+  MessageBoxRequest request;
+  bool closed = false;
+};
+
+std::mutex queueMutex;
+std::condition_variable boxClosed;
+std::deque<QueuedBox*> queue;  // requests of other threads, oldest first
+
+int openBoxes = 0;  // GUI thread only
+
+void ShowBox(const MessageBoxRequest& request) {
+  ++openBoxes;
+  MessageBoxWindow box(request.text, request.title);
+  box.RunModal();
+  --openBoxes;
+}
+
+void ShowQueuedBoxes(void*) {
+  if (openBoxes > 0) return;  // the open box's caller carries on with the queue once it closes
+  for (;;) {
+    QueuedBox* next;
+    {
+      std::lock_guard lock(queueMutex);
+      if (queue.empty()) return;
+      next = queue.front();
+      queue.pop_front();
+    }
+    ShowBox(next->request);
+    {
+      std::lock_guard lock(queueMutex);
+      next->closed = true;
+    }
+    boxClosed.notify_all();
+  }
+}
+
+// Asks the GUI thread to show what is queued on its next event pass.
+void WakeGuiThread() {
+  // Fl::awake fails only while FLTK's ring of waiting callbacks is full.
+  while (Fl::awake(ShowQueuedBoxes, nullptr) != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+bool QueueEmpty() {
+  std::lock_guard lock(queueMutex);
+  return queue.empty();
+}
+
+void ShowFromOtherThread(const MessageBoxRequest& request) {
+  QueuedBox box{request};
+  {
+    std::lock_guard lock(queueMutex);
+    queue.push_back(&box);
+  }
+  WakeGuiThread();
+  std::unique_lock lock(queueMutex);
+  boxClosed.wait(lock, [&] { return box.closed; });
+}
 
 }  // namespace
 
@@ -27,7 +95,12 @@ void ShowMessageBox(const std::string& text, const std::string& title) {
     hook(request);
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  if (!OnGuiThread()) {
+    ShowFromOtherThread(request);
+    return;
+  }
+  ShowBox(request);
+  if (openBoxes == 0 && !QueueEmpty()) WakeGuiThread();
 }
 
 }  // namespace gui

@@ -20,6 +20,11 @@ using MessageBoxHook = std::function<void(const MessageBoxRequest&)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // Shows the box and returns once it has been closed.
+//
+// On the GUI thread the box opens at once, also inside the loop of another box. A request of any
+// other thread is carried to the GUI thread and waits there in turn: the GUI thread shows such
+// requests one at a time, in the order they came, whenever it processes events and no box is
+// open.
 void ShowMessageBox(const std::string& text, const std::string& title);
 
 }  // namespace gui

@@ -1,0 +1,45 @@
+#include "platform/vcl/control.h"
+
+namespace vcl {
+
+int ClientOriginX(Fl_Group* group) {
+  return group->as_window() ? 0 : group->x();
+}
+
+int ClientOriginY(Fl_Group* group) {
+  return group->as_window() ? 0 : group->y();
+}
+
+TControl::TControl(TComponent* Owner, Fl_Group* parent, Fl_Widget* widget,
+                   const ControlDescription& row, int fontHeight)
+    : TComponent(Owner),
+      parent_(parent),
+      widget_(widget),
+      tabOrder_(row.TabOrder),
+      fontHeight_(fontHeight) {
+  SetName(row.Name);
+  parent_->add(widget_);
+  widget_->resize(ClientOriginX(parent_) + row.Left, ClientOriginY(parent_) + row.Top, row.Width,
+                  row.Height);
+  widget_->labelfont(FL_HELVETICA);
+  widget_->labelsize(fontHeight);
+  SetEnabled(row.Enabled);
+}
+
+int TControl::Left() const {
+  return widget_->x() - ClientOriginX(parent_);
+}
+
+int TControl::Top() const {
+  return widget_->y() - ClientOriginY(parent_);
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled) {
+    widget_->activate();
+  } else {
+    widget_->deactivate();
+  }
+}
+
+}  // namespace vcl

@@ -1,0 +1,13 @@
+// Replaces a file's whole content so that a crash leaves either the old or the new file.
+#pragma once
+
+#include <string>
+
+namespace vcl {
+
+// Writes `contents` to a new file beside `fileName`, syncs it to disk and renames it over
+// `fileName` (which may not exist yet). A file that exists keeps its permissions. False when any
+// step failed; `fileName` is then untouched and no temporary file is left.
+bool ReplaceFileContents(const std::string& fileName, const std::string& contents);
+
+}  // namespace vcl
