@@ -235,14 +235,11 @@ TEST_F(DspDownloadTest, VersionWordZeroFailingFourTimesEndsThePhase) {
 TEST_F(DspDownloadTest, VersionWordOneFailingFourTimesEndsThePhase) {
   StartCamera();
   // Word 0 is answered; from then on every version command gets an error reply.
-  std::thread failWordOne([&] {
-    ASSERT_TRUE(camera->WaitForEvent("visca version 0", 20s));
-    camera_sim::Faults faults;
-    faults.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kVersion};
-    camera->SetFaults(faults);
-  });
+  camera_sim::Faults faults;
+  faults.errorReplyInstead =
+      camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kVersion, .after = 1};
+  camera->SetFaults(faults);
   EXPECT_EQ(Update(DspImage(kFullImage)), -1);
-  failWordOne.join();
   EXPECT_THAT(boxes.Texts(), ElementsAre("Write Version is not correct !!"));
   const Bytes wire = ToCamera();
   const Bytes word1 = {0x81, 0x01, 0x04, 0xAA, 0xEE, 0x01, 5, 6, 7, 8, 0xFF};

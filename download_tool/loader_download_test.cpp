@@ -159,14 +159,10 @@ TEST_F(LoaderDownloadTest, AFailedEraseStatusEndsTheLoad) {
 
 TEST_F(LoaderDownloadTest, AnUnacknowledgedEraseEndsTheLoad) {
   StartCmLoader();
-  std::thread nakFromErase([&] {
-    ASSERT_TRUE(camera->WaitForEvent("PING", 10s));
-    camera_sim::Faults faults;
-    faults.loaderNakEvery = 1;
-    camera->SetFaults(faults);
-  });
+  camera_sim::Faults faults;
+  faults.loaderNakFrom = 2;  // everything after the PING
+  camera->SetFaults(faults);
   EXPECT_EQ(Load(Image(10)), -3);
-  nakFromErase.join();
   EXPECT_THAT(boxes.Texts(), ElementsAre("Erase Flash Error !!"));
   Bytes expected = kPing;
   for (int i = 0; i < 15; ++i) Append(expected, Download(10));
@@ -175,15 +171,11 @@ TEST_F(LoaderDownloadTest, AnUnacknowledgedEraseEndsTheLoad) {
 
 TEST_F(LoaderDownloadTest, AnUnacknowledgedDataPacketEndsTheLoad) {
   StartCmLoader();
-  std::thread nakFromData([&] {
-    ASSERT_TRUE(camera->WaitForEvent("GET_STATUS", 10s));
-    camera_sim::Faults faults;
-    faults.loaderNakEvery = 1;
-    camera->SetFaults(faults);
-  });
+  camera_sim::Faults faults;
+  faults.loaderNakFrom = 4;  // PING, DOWNLOAD and the erase status go through
+  camera->SetFaults(faults);
   const Bytes image = Image(10);
   EXPECT_EQ(Load(image), -1);
-  nakFromData.join();
   EXPECT_THAT(boxes.Texts(), ElementsAre("Write Data Error !!"));
   Bytes expected = kPing;
   Append(expected, Download(10));

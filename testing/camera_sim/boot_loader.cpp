@@ -119,7 +119,8 @@ void BootLoader::Packet() {
   const Faults& faults = context_.faults();
   const int index = ++packets_;
   answer_lost_ = false;
-  if (Picked(index, faults.loaderNakPacket, faults.loaderNakEvery)) {
+  if (Picked(index, faults.loaderNakPacket, faults.loaderNakEvery) ||
+      (faults.loaderNakFrom > 0 && index >= faults.loaderNakFrom)) {
     Record("NAK (fault) for packet " + std::to_string(index));
     Answer({0x00, kNak}, {});
     return;

@@ -48,6 +48,7 @@ struct ErrorReplyFault {
   ErrorReply reply = ErrorReply::kSyntax;
   Exchange to = Exchange::kAny;  // which answers are replaced
   int times = 0;                 // how many answers are replaced; 0: every one
+  int after = 0;                 // answers of that kind sent as usual before the first replaced
 };
 
 struct StatusOverride {
@@ -83,6 +84,7 @@ struct Faults {
   // NAK: the packet is answered 00 33 and not carried out, as for a bad checksum.
   int loaderNakPacket = 0;
   int loaderNakEvery = 0;
+  int loaderNakFrom = 0;  // every packet from the n-th on
   // Bad checksum: the status packet answering that GET_STATUS carries a checksum other than its
   // status byte (no effect on other commands).
   int loaderBadChecksumPacket = 0;

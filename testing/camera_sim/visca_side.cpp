@@ -133,6 +133,7 @@ void ViscaSide::Frame(std::span<const uint8_t> frame) {
 bool ViscaSide::ErrorReplyFor(Exchange exchange) {
   const auto& fault = context_.faults().errorReplyInstead;
   if (!fault || (fault->to != Exchange::kAny && fault->to != exchange)) return false;
+  if (matching_answers_++ < fault->after) return false;
   if (fault->times > 0 && error_replies_ >= fault->times) return false;
   ++error_replies_;
   return true;

@@ -26,7 +26,10 @@ class ViscaSide {
   void Hear(uint8_t byte);
 
   std::optional<uint16_t> VersionWord(int index) const;
-  void FaultsChanged() { error_replies_ = 0; }
+  void FaultsChanged() {
+    error_replies_ = 0;
+    matching_answers_ = 0;
+  }
 
  private:
   void Message(std::span<const uint8_t> message);
@@ -47,6 +50,7 @@ class ViscaSide {
   bool skipping_ = false;         // a too long message: wait for its terminator
   std::array<std::optional<uint16_t>, 2> version_;
   int error_replies_ = 0;
+  int matching_answers_ = 0;
 };
 
 }  // namespace camera_sim
