@@ -114,9 +114,11 @@ struct Camera::Impl final : PartContext {
     sending = true;
     lock.unlock();
     if (send && config.pace) {
+      Clock::time_point due = Clock::now();
       for (uint8_t byte : piece) {
         send(std::span<const uint8_t>(&byte, 1), rate);
-        std::this_thread::sleep_for(perByte);
+        due += perByte;
+        std::this_thread::sleep_until(due);
       }
     } else if (send) {
       send(piece, rate);
@@ -207,11 +209,17 @@ std::size_t Camera::Receive(std::span<const uint8_t> bytes, int rate) {
     while (taken < bytes.size() && impl_->HearByte(bytes[taken], rate, wentAway)) ++taken;
   } else {
     const Clock::duration perByte = LineTime(rate);
+    // The bytes of one chunk follow each other on the line; a late wake-up does not lengthen it.
+    Clock::time_point arrival;
+    {
+      std::lock_guard lock(impl_->mutex);
+      arrival = std::max(impl_->next_input, Clock::now());
+    }
     for (uint8_t byte : bytes) {
-      Clock::time_point arrival;
+      arrival += perByte;
       {
         std::lock_guard lock(impl_->mutex);
-        arrival = impl_->next_input = std::max(impl_->next_input, Clock::now()) + perByte;
+        impl_->next_input = arrival;
       }
       std::this_thread::sleep_until(arrival);
       std::lock_guard lock(impl_->mutex);
