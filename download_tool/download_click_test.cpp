@@ -1,0 +1,285 @@
+// GoogleTest comes before FLTK's headers, which define X11 macros such as None.
+// clang-format off
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <FL/Fl.H>
+// clang-format on
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "camera_link/dsp_image.h"
+#include "download_tool/Orvo_DownloadAP.h"
+#include "download_tool/test_support/bytes.h"
+#include "download_tool/test_support/message_recorder.h"
+#include "platform/serial/temp_port_folders.h"
+#include "platform/vcl/application.h"
+#include "platform/win32/comm.h"
+#include "testing/camera_sim/camera.h"
+#include "testing/camera_sim/in_process_port.h"
+#include "testing/camera_sim/pty_transport.h"
+#include "testing/pty/temp_folder.h"
+
+// Every text set on an edit box, recorded through the linker's --wrap of vcl::TEdit::SetText
+// (see CMakeLists.txt): the status field's texts in the order the run set them, including those
+// that no event pass would have seen.
+namespace {
+std::mutex textsMutex;
+std::vector<std::pair<const vcl::TEdit*, std::string>> textsSet;
+}  // namespace
+
+extern "C" {
+void __real__ZN3vcl5TEdit7SetTextERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
+    vcl::TEdit* edit, const std::string& text);
+void __wrap__ZN3vcl5TEdit7SetTextERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
+    vcl::TEdit* edit, const std::string& text) {
+  {
+    std::lock_guard lock(textsMutex);
+    textsSet.emplace_back(edit, text);
+  }
+  __real__ZN3vcl5TEdit7SetTextERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(edit, text);
+}
+}
+
+namespace download_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+constexpr int kTechnicianRate = 9600;
+
+Bytes DspImage() {
+  Bytes image(32000);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 31 + 5);
+  std::fill(image.begin(), image.begin() + kDspHeaderSize, 0);
+  image[0] = 255;
+  image[1] = 255;
+  image[2] = 221;
+  return image;
+}
+
+// What the three controls a run disables looked like on each event pass of the run loop.
+struct ControlsSeen {
+  int passes = 0;
+  int passesAllDisabled = 0;
+};
+
+class DownloadClickTest : public serial::TempPortFolders {
+ protected:
+  void SetUp() override {
+    serial::TempPortFolders::SetUp();
+    vcl::Application->Initialize();
+  }
+  void TearDown() override {
+    window.reset();
+    transport.reset();
+    inProcess.reset();
+    camera.reset();
+    serial::TempPortFolders::TearDown();
+  }
+
+  void StartCamera() {
+    camera_sim::CameraConfig config;
+    config.cameraRate = kTechnicianRate;
+    camera = std::make_unique<camera_sim::Camera>(config);
+    transport = std::make_unique<camera_sim::PtyTransport>(*camera, Ports(), 1);
+  }
+
+  // The window as the technician finds it: shown once, the port list built.
+  void BuildWindow() {
+    window = std::make_unique<TOrvo_K70DRV_DownloadAP>(nullptr);
+    window->FormShow(window.get());
+  }
+
+  std::string WriteImage(const std::string& name, const Bytes& bytes) {
+    const auto path = files.Path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    return path.string();
+  }
+
+  void Tick(bool dsp, bool cm, bool control) {
+    window->DSP_CheckBox->SetChecked(dsp);
+    window->CM_CheckBox->SetChecked(cm);
+    window->Motor_CheckBox->SetChecked(control);
+  }
+
+  // Clicks "DownLoad AP" and returns once the handler has; `seen` counts the event passes.
+  void Click() {
+    {
+      std::lock_guard lock(textsMutex);
+      textsSet.clear();
+    }
+    seen = {};
+    Fl::add_check(NotePass, this);
+    window->DownLoadAP->Widget()->do_callback();
+    Fl::remove_check(NotePass, this);
+  }
+
+  static void NotePass(void* self) {
+    auto* test = static_cast<DownloadClickTest*>(self);
+    ++test->seen.passes;
+    test->seen.passesAllDisabled += !test->window->DownLoadAP->Enabled() &&
+                                    !test->window->ComPort_ComboBox->Enabled() &&
+                                    !test->window->BaudRate_ComboBox->Enabled();
+  }
+
+  std::vector<std::string> StatusTexts() const {
+    std::lock_guard lock(textsMutex);
+    std::vector<std::string> texts;
+    for (const auto& [edit, text] : textsSet) {
+      if (edit == window->Processing_States) texts.push_back(text);
+    }
+    return texts;
+  }
+
+  void ExpectIdle() {
+    EXPECT_EQ(window->Processing_States->Text(), "Ready");
+    EXPECT_TRUE(window->DownLoadAP->Enabled());
+    EXPECT_TRUE(window->ComPort_ComboBox->Enabled());
+    EXPECT_TRUE(window->BaudRate_ComboBox->Enabled());
+    // The port is closed again: another program may open it.
+    const win32::HANDLE port =
+        win32::CreateFileA("\\\\.\\COM1", win32::GENERIC_READ | win32::GENERIC_WRITE, 0, nullptr,
+                           win32::OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(port, win32::INVALID_HANDLE_VALUE);
+    if (port != win32::INVALID_HANDLE_VALUE) win32::CloseHandle(port);
+  }
+
+  pty::TempFolder files;
+  MessageRecorder boxes;
+  std::unique_ptr<camera_sim::Camera> camera;
+  std::unique_ptr<camera_sim::PtyTransport> transport;
+  std::unique_ptr<camera_sim::InProcessPort> inProcess;
+  std::unique_ptr<TOrvo_K70DRV_DownloadAP> window;
+  ControlsSeen seen;
+};
+
+// The status field of a run of the DSP image alone: its previous text until the first block,
+// then k x 100 / 382 after block k, 100 at the end, then "Ready".
+std::vector<std::string> DspRunPercentages() {
+  std::vector<std::string> texts;
+  for (int block = 0; block < 382; ++block) {
+    const std::string text = std::to_string(block * 100 / 382) + " %";
+    if (texts.empty() || texts.back() != text) texts.push_back(text);
+  }
+  texts.push_back("100 %");
+  return texts;
+}
+
+TEST_F(DownloadClickTest, ARunOfTheDspImageShowsItsProgressThenReady) {
+  StartCamera();
+  BuildWindow();
+  ASSERT_EQ(window->ComPort_ComboBox->Text(), "1");
+  const Bytes dsp = DspImage();
+  window->DSP_PATH_Edit->SetText(WriteImage("dsp.bin", dsp));
+  Tick(true, false, false);
+
+  Click();
+
+  EXPECT_THAT(boxes.Texts(), IsEmpty());
+  std::vector<std::string> shown = StatusTexts();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Ready");
+  shown.pop_back();
+  // The status keeps its previous text until the first block; then the loop shows each
+  // percentage it takes (the same one again when the worker handed it over again), in the
+  // table's order, ending with 100.
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+  const std::vector<std::string> table = DspRunPercentages();
+  EXPECT_EQ(shown.front(), "0 %");
+  EXPECT_EQ(shown.back(), "100 %");
+  auto next = table.begin();
+  for (const std::string& text : shown) {
+    next = std::find(next, table.end(), text);
+    ASSERT_NE(next, table.end()) << text << " out of order in " << ::testing::PrintToString(shown);
+  }
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "99 %"), shown.end());
+  EXPECT_GT(seen.passes, 0);
+  EXPECT_EQ(seen.passesAllDisabled, seen.passes);
+  ExpectIdle();
+  const Bytes memory = camera->DspMemory();
+  EXPECT_TRUE(std::equal(dsp.begin() + kDspPayloadOffset, dsp.begin() + kDspPayloadEnd,
+                         memory.begin() + kDspFirstBlockAddress));
+}
+
+TEST_F(DownloadClickTest, NoImageTickedEndsWithItsMessagesAndReady) {
+  StartCamera();
+  BuildWindow();
+  Tick(false, false, false);
+  Click();
+  EXPECT_THAT(boxes.Texts(), ElementsAre("No File Selected !!", "Download Error !!"));
+  EXPECT_THAT(StatusTexts(), ElementsAre("Ready"));
+  ExpectIdle();
+}
+
+TEST_F(DownloadClickTest, APortThatDoesNotOpenStartsNoRunAndDisablesNothing) {
+  StartCamera();
+  BuildWindow();
+  const win32::HANDLE holder =
+      win32::CreateFileA("\\\\.\\COM1", win32::GENERIC_READ | win32::GENERIC_WRITE, 0, nullptr,
+                         win32::OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, win32::INVALID_HANDLE_VALUE);
+  window->Processing_States->SetText("Ready");
+  Click();
+  win32::CloseHandle(holder);
+  EXPECT_THAT(boxes.Texts(), ElementsAre("Comport cannot open!!"));
+  EXPECT_THAT(StatusTexts(), IsEmpty());
+  EXPECT_EQ(seen.passes, 0);
+  ExpectIdle();
+}
+
+TEST_F(DownloadClickTest, APortTextThatIsNoNumberIsAConversionErrorAndNoRun) {
+  StartCamera();
+  BuildWindow();
+  window->ComPort_ComboBox->SetText("Com Port");
+  Click();
+  EXPECT_THAT(boxes.Texts(), ElementsAre("'Com Port' is not a valid integer value"));
+  EXPECT_THAT(StatusTexts(), IsEmpty());
+  EXPECT_THAT(camera->WireBytes(camera_sim::Direction::kToCamera), IsEmpty());
+  ExpectIdle();
+}
+
+TEST_F(DownloadClickTest, ARefused115200IsAComPortErrorThenADownloadError) {
+  camera = std::make_unique<camera_sim::Camera>();
+  inProcess = std::make_unique<camera_sim::InProcessPort>(
+      *camera, camera_sim::DeviceFaults{.refusedRates = {115200}});
+  inProcess->InstallAs(1);
+  BuildWindow();
+  window->ComPort_ComboBox->SetText("1");
+  window->DSP_PATH_Edit->SetText(WriteImage("dsp.bin", DspImage()));
+  Tick(true, false, false);
+  Click();
+  // The worker has its refusal before the window's box opens: the two boxes come in either order.
+  EXPECT_THAT(boxes.Texts(), UnorderedElementsAre("ComPort  Error !!", "Download Error !!"));
+  EXPECT_THAT(StatusTexts(), ElementsAre("Ready"));
+  EXPECT_TRUE(window->DownLoadAP->Enabled());
+  EXPECT_NE(inProcess->Open(), nullptr);  // closed again
+}
+
+TEST_F(DownloadClickTest, ASecondClickAfterAFailedRunStartsAtZero) {
+  StartCamera();
+  BuildWindow();
+  window->DSP_PATH_Edit->SetText("0");
+  Tick(true, false, false);
+  Click();
+  EXPECT_THAT(boxes.Texts(), ElementsAre("Open DSP FW File  Error !!", "Download Error !!"));
+
+  window->DSP_PATH_Edit->SetText(WriteImage("dsp.bin", DspImage()));
+  Click();
+  const std::vector<std::string> shown = StatusTexts();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front(), "0 %");
+  EXPECT_EQ(shown[shown.size() - 2], "100 %");
+  EXPECT_EQ(shown.back(), "Ready");
+  EXPECT_EQ(boxes.Texts().size(), 2u);
+}
+
+}  // namespace
+}  // namespace download_test
