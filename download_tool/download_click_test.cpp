@@ -6,15 +6,13 @@
 // clang-format on
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "camera_link/dsp_image.h"
 #include "download_tool/Orvo_DownloadAP.h"
-#include "download_tool/test_support/bytes.h"
+#include "download_tool/test_support/image_files.h"
 #include "download_tool/test_support/message_recorder.h"
 #include "platform/serial/temp_port_folders.h"
 #include "platform/vcl/application.h"
@@ -24,27 +22,6 @@
 #include "testing/camera_sim/pty_transport.h"
 #include "testing/pty/temp_folder.h"
 
-// Every text set on an edit box, recorded through the linker's --wrap of vcl::TEdit::SetText
-// (see CMakeLists.txt): the status field's texts in the order the run set them, including those
-// that no event pass would have seen.
-namespace {
-std::mutex textsMutex;
-std::vector<std::pair<const vcl::TEdit*, std::string>> textsSet;
-}  // namespace
-
-extern "C" {
-void __real__ZN3vcl5TEdit7SetTextERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
-    vcl::TEdit* edit, const std::string& text);
-void __wrap__ZN3vcl5TEdit7SetTextERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
-    vcl::TEdit* edit, const std::string& text) {
-  {
-    std::lock_guard lock(textsMutex);
-    textsSet.emplace_back(edit, text);
-  }
-  __real__ZN3vcl5TEdit7SetTextERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(edit, text);
-}
-}
-
 namespace download_test {
 namespace {
 
@@ -53,16 +30,6 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 constexpr int kTechnicianRate = 9600;
-
-Bytes DspImage() {
-  Bytes image(32000);
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 31 + 5);
-  std::fill(image.begin(), image.begin() + kDspHeaderSize, 0);
-  image[0] = 255;
-  image[1] = 255;
-  image[2] = 221;
-  return image;
-}
 
 // What the three controls a run disables looked like on each event pass of the run loop.
 struct ControlsSeen {
@@ -94,14 +61,15 @@ class DownloadClickTest : public serial::TempPortFolders {
   // The window as the technician finds it: shown once, the port list built.
   void BuildWindow() {
     window = std::make_unique<TOrvo_K70DRV_DownloadAP>(nullptr);
+    // Every text the status field is given, in order, also those no event pass would show.
+    window->Processing_States->OnChange = [this](vcl::TObject*) {
+      statusTexts.push_back(window->Processing_States->Text());
+    };
     window->FormShow(window.get());
   }
 
   std::string WriteImage(const std::string& name, const Bytes& bytes) {
-    const auto path = files.Path() / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-    return path.string();
+    return download_test::WriteImage(files.Path(), name, bytes);
   }
 
   void Tick(bool dsp, bool cm, bool control) {
@@ -112,10 +80,7 @@ class DownloadClickTest : public serial::TempPortFolders {
 
   // Clicks "DownLoad AP" and returns once the handler has; `seen` counts the event passes.
   void Click() {
-    {
-      std::lock_guard lock(textsMutex);
-      textsSet.clear();
-    }
+    statusTexts.clear();
     seen = {};
     Fl::add_check(NotePass, this);
     window->DownLoadAP->Widget()->do_callback();
@@ -130,14 +95,7 @@ class DownloadClickTest : public serial::TempPortFolders {
                                     !test->window->BaudRate_ComboBox->Enabled();
   }
 
-  std::vector<std::string> StatusTexts() const {
-    std::lock_guard lock(textsMutex);
-    std::vector<std::string> texts;
-    for (const auto& [edit, text] : textsSet) {
-      if (edit == window->Processing_States) texts.push_back(text);
-    }
-    return texts;
-  }
+  std::vector<std::string> StatusTexts() const { return statusTexts; }
 
   void ExpectIdle() {
     EXPECT_EQ(window->Processing_States->Text(), "Ready");
@@ -159,6 +117,7 @@ class DownloadClickTest : public serial::TempPortFolders {
   std::unique_ptr<camera_sim::InProcessPort> inProcess;
   std::unique_ptr<TOrvo_K70DRV_DownloadAP> window;
   ControlsSeen seen;
+  std::vector<std::string> statusTexts;
 };
 
 // The status field of a run of the DSP image alone: its previous text until the first block,

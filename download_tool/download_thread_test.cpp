@@ -3,11 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "camera_link/dsp_image.h"
 #include "download_tool/test_support/baud_server.h"
-#include "download_tool/test_support/bytes.h"
+#include "download_tool/test_support/image_files.h"
 #include "download_tool/test_support/run_fixture.h"
 #include "testing/camera_sim/camera.h"
 #include "testing/camera_sim/faults.h"
@@ -22,22 +21,6 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 constexpr int kTechnicianRate = 9600;
-
-Bytes Pattern(std::size_t size, uint8_t seed) {
-  Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + seed);
-  return bytes;
-}
-
-// A DSP image with a valid header sum, a full payload and version bytes.
-Bytes DspImage() {
-  Bytes image = Pattern(32000, 5);
-  std::fill(image.begin(), image.begin() + kDspHeaderSize, 0);
-  image[0] = 255;
-  image[1] = 255;
-  image[2] = 221;
-  return image;
-}
 
 // The steps of a run as the camera saw them, in order, each named once where it repeats.
 std::vector<std::string> Steps(const std::vector<camera_sim::Event>& events) {
@@ -67,10 +50,7 @@ class DownloadThreadTest : public RunFixture {
   }
 
   std::string WriteImage(const std::string& name, const Bytes& bytes) {
-    const auto path = files.Path() / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-    return path.string();
+    return download_test::WriteImage(files.Path(), name, bytes);
   }
 
   void Select(bool dsp, bool cm, bool control) {

@@ -99,11 +99,12 @@ std::string TEdit::Text() const {
 void TEdit::SetText(const std::string& text) {
   if (input_) {
     input_->value(text.data(), static_cast<int>(text.size()));
-    return;
+  } else {
+    displayed_ = text;
+    Widget()->copy_label(gui::LabelText(text).c_str());
+    Widget()->redraw();
   }
-  displayed_ = text;
-  Widget()->copy_label(gui::LabelText(text).c_str());
-  Widget()->redraw();
+  if (OnChange) OnChange(this);
 }
 
 }  // namespace vcl

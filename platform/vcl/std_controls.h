@@ -61,8 +61,11 @@ class TEdit : public TControl {
   TEdit(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight);
 
   std::string Text() const;
+  // Also fires OnChange, as a program's own change of the text does.
   void SetText(const std::string& text);
   bool ReadOnly() const { return readOnly_; }
+
+  TNotifyEvent OnChange;
   TAlignment Alignment() const { return alignment_; }
 
  private:
