@@ -74,10 +74,15 @@ int ReadImages(TRunState& run, std::array<TImageSlot, ikCount>& images) {
   run.TotalBytes = static_cast<int>(std::min<long>(total, INT32_MAX));
   for (int kind = 0; kind < ikCount; ++kind) {
     if (!images[kind].selected) continue;
-    if (!images[kind].file.ReadWhole(sizes[kind])) {
-      // The memory could not be had, or the file ended before its size: nothing of it is sent.
-      ShowErrorBox(images[kind].openError);
-      return -1;
+    switch (images[kind].file.ReadWhole(sizes[kind])) {
+      case TImageFile::rrRead:
+        break;
+      case TImageFile::rrShort:
+        // The file ended before its size: nothing of it is sent.
+        ShowErrorBox(images[kind].openError);
+        return -1;
+      case TImageFile::rrNoMemory:
+        return -1;
     }
   }
   return 0;

@@ -26,10 +26,11 @@ long TImageFile::Size() {
   return size;
 }
 
-bool TImageFile::ReadWhole(long size) {
-  if (file_ == nullptr || size <= 0 || size > INT_MAX) return false;
+TImageFile::TReadResult TImageFile::ReadWhole(long size) {
+  if (file_ == nullptr || size <= 0) return rrShort;
+  if (size > INT_MAX) return rrNoMemory;
   bytes_.reset(new (std::nothrow) uint8_t[static_cast<std::size_t>(size)]);
-  if (!bytes_) return false;
+  if (!bytes_) return rrNoMemory;
   std::size_t done = 0;
   const auto wanted = static_cast<std::size_t>(size);
   while (done < wanted) {
@@ -40,7 +41,7 @@ bool TImageFile::ReadWhole(long size) {
   }
   CloseFile();
   length_ = static_cast<int>(done);
-  return done == wanted;
+  return done == wanted ? rrRead : rrShort;
 }
 
 void TImageFile::Release() {

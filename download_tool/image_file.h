@@ -18,9 +18,10 @@ class TImageFile {
   bool Open(const std::string& path);
   // The file's size, by seeking to its end and back to its start; -1 when it cannot be taken.
   long Size();
+  enum TReadResult { rrRead, rrNoMemory, rrShort };
   // Reads the whole file into memory of its size, in reads of at most 1024 bytes, and closes it.
-  // False when the memory cannot be had or a read ends before the size is reached.
-  bool ReadWhole(long size);
+  // rrShort when the file ends (or cannot be read) before the size is reached.
+  TReadResult ReadWhole(long size);
   // Releases the image's memory (and the file, if still open).
   void Release();
 
