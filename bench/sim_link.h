@@ -2,13 +2,12 @@
 // camera, with the receive worker running; everything is closed and removed again at the end.
 #pragma once
 
-#include <filesystem>
 
 #include "download_tool/run_state.h"
 #include "download_tool/test_support/message_recorder.h"
 #include "testing/camera_sim/camera.h"
 #include "testing/camera_sim/pty_transport.h"
-#include "testing/pty/temp_folder.h"
+#include "testing/pty/temp_port_map.h"
 
 namespace bench {
 
@@ -28,23 +27,7 @@ class SimLink {
   std::vector<std::string> Messages() const { return boxes_.Texts(); }
 
  private:
-  // The run's COMn links and device folder for the link's life.
-  class PortFolders {
-   public:
-    explicit PortFolders(const std::filesystem::path& root);
-    ~PortFolders();
-    PortFolders(const PortFolders&) = delete;
-    PortFolders& operator=(const PortFolders&) = delete;
-    std::filesystem::path Ports() const;
-
-   private:
-    std::filesystem::path root_;
-    std::filesystem::path savedPorts_;
-    std::filesystem::path savedDefault_;
-  };
-
-  pty::TempFolder folder_;
-  PortFolders portFolders_;
+  pty::TempPortMap portMap_;  // the run's COMn links for the link's life
   camera_sim::Camera camera_;
   camera_sim::PtyTransport transport_;
   download_test::MessageRecorder boxes_;

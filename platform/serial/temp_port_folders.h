@@ -4,34 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
-#include "platform/serial/port_map.h"
-#include "testing/pty/temp_folder.h"
+#include "testing/pty/temp_port_map.h"
 
 namespace serial {
 
 class TempPortFolders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedPorts_ = PortsFolder();
-    savedDefault_ = DefaultDeviceFolder();
-    std::filesystem::create_directory(Ports());
-    std::filesystem::create_directory(Dev());
-    SetPortsFolder(Ports());
-    SetDefaultDeviceFolder(Dev());
-  }
-  void TearDown() override {
-    SetPortsFolder(savedPorts_);
-    SetDefaultDeviceFolder(savedDefault_);
-  }
+  void SetUp() override { map_.emplace(); }
+  void TearDown() override { map_.reset(); }
 
-  std::filesystem::path Ports() const { return root_.Path() / "ports"; }
-  std::filesystem::path Dev() const { return root_.Path() / "dev"; }
+  std::filesystem::path Ports() const { return map_->Ports(); }
+  std::filesystem::path Dev() const { return map_->Dev(); }
 
  private:
-  pty::TempFolder root_;
-  std::filesystem::path savedPorts_;
-  std::filesystem::path savedDefault_;
+  std::optional<pty::TempPortMap> map_;
 };
 
 }  // namespace serial
