@@ -11,22 +11,26 @@ constexpr uint8_t kResyncByte = 0x03;
 
 }  // namespace
 
+int MatchLoaderAck(const uint8_t* p) {
+  if (p[0] != 0x00) return -1;
+  if (p[1] == kLoaderAck) return kLoaderAck;
+  if (p[1] == kLoaderNak) return kLoaderNak;
+  return -1;
+}
+
+int MatchLoaderStatus(const uint8_t* p) {
+  if (p[0] != 0x00 || p[1] != kLoaderAck || p[2] != 0x03) return -1;
+  if (p[3] == kLoaderStatusSuccess && p[4] == kLoaderStatusSuccess) return kLoaderStatusSuccess;
+  if (p[3] != kLoaderStatusSuccess && p[4] != kLoaderStatusSuccess) return int{p[3]};
+  return -1;
+}
+
 int LoaderWaitAck(TRunState& run, int polls) {
-  return PollRxBuffer(run, polls, 2, [](const uint8_t* p) {
-    if (p[0] != 0x00) return -1;
-    if (p[1] == kLoaderAck) return kLoaderAck;
-    if (p[1] == kLoaderNak) return kLoaderNak;
-    return -1;
-  });
+  return PollRxBuffer(run, polls, kLoaderAckReplySize, MatchLoaderAck);
 }
 
 int LoaderWaitStatus(TRunState& run, int polls) {
-  return PollRxBuffer(run, polls, 5, [](const uint8_t* p) {
-    if (p[0] != 0x00 || p[1] != kLoaderAck || p[2] != 0x03) return -1;
-    if (p[3] == kLoaderStatusSuccess && p[4] == kLoaderStatusSuccess) return kLoaderStatusSuccess;
-    if (p[3] != kLoaderStatusSuccess && p[4] != kLoaderStatusSuccess) return int{p[3]};
-    return -1;
-  });
+  return PollRxBuffer(run, polls, kLoaderStatusReplySize, MatchLoaderStatus);
 }
 
 void LoaderResync(TRunState& run) {

@@ -1,11 +1,20 @@
 // Waits for the boot loader's replies in the receive buffer, and the resynchronisation.
 #pragma once
 
+#include <cstdint>
+
 #include "download_tool/run_state.h"
 
 inline constexpr int kLoaderAck = 0xCC;
 inline constexpr int kLoaderNak = 0x33;
 inline constexpr int kLoaderStatusSuccess = 0x40;
+
+// The replies as the waits find them: each match gets the bytes at one position of the receive
+// buffer and gives the wait's result for a reply there, or -1.
+inline constexpr int kLoaderAckReplySize = 2;
+int MatchLoaderAck(const uint8_t* bytes);
+inline constexpr int kLoaderStatusReplySize = 5;
+int MatchLoaderStatus(const uint8_t* bytes);
 
 // 0xCC on 00 CC, 0x33 on 00 33 (the earliest in the buffer decides), -1 when neither came within
 // `polls` polls.

@@ -18,33 +18,49 @@ bool HighNibbleIs(uint8_t byte, uint8_t nibble) {
 }
 
 int AwaitReply(TRunState& run, uint8_t header, TViscaWait wait) {
+  if (wait == vwNone) return -1;
+  const int scans = wait == vwAddressSet ? kAddressSetScans : kReplyScans;
+  return PollRxBuffer(run, scans, ViscaReplySize(wait), [wait, header](const uint8_t* p) {
+    return MatchViscaReply(wait, header, p);
+  });
+}
+
+}  // namespace
+
+int ViscaReplySize(TViscaWait wait) {
   switch (wait) {
     case vwAckCompletion:
-      return PollRxBuffer(run, kReplyScans, 6, [header](const uint8_t* p) {
-        const bool found = p[0] == header && HighNibbleIs(p[1], kViscaAckNibble) &&
-                           p[2] == kViscaTerminator && p[3] == header &&
-                           HighNibbleIs(p[4], kViscaCompletionNibble) && p[5] == kViscaTerminator;
-        return found ? 0 : -1;
-      });
+      return 6;
     case vwCompletion:
-      return PollRxBuffer(run, kReplyScans, 2, [header](const uint8_t* p) {
-        return p[0] == header && HighNibbleIs(p[1], kViscaCompletionNibble) ? 0 : -1;
-      });
+      return 2;
     case vwAddressSet:
-      return PollRxBuffer(run, kAddressSetScans, kViscaAddressSetReplyAddress1.size(),
-                          [](const uint8_t* p) {
-                            return std::equal(kViscaAddressSetReplyAddress1.begin(),
-                                              kViscaAddressSetReplyAddress1.end(), p)
-                                       ? 0
-                                       : -1;
-                          });
+      return static_cast<int>(kViscaAddressSetReplyAddress1.size());
+    case vwNone:
+      break;
+  }
+  return 0;
+}
+
+int MatchViscaReply(TViscaWait wait, uint8_t header, const uint8_t* p) {
+  switch (wait) {
+    case vwAckCompletion: {
+      const bool found = p[0] == header && HighNibbleIs(p[1], kViscaAckNibble) &&
+                         p[2] == kViscaTerminator && p[3] == header &&
+                         HighNibbleIs(p[4], kViscaCompletionNibble) && p[5] == kViscaTerminator;
+      return found ? 0 : -1;
+    }
+    case vwCompletion:
+      return p[0] == header && HighNibbleIs(p[1], kViscaCompletionNibble) ? 0 : -1;
+    case vwAddressSet:
+      return std::equal(kViscaAddressSetReplyAddress1.begin(), kViscaAddressSetReplyAddress1.end(),
+                        p)
+                 ? 0
+                 : -1;
     case vwNone:
       break;
   }
   return -1;
 }
-
-}  // namespace
 
 tsCmdPacket MakeViscaCommand(uint8_t address, std::span<const uint8_t> body) {
   tsCmdPacket cmd{};

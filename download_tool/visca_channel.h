@@ -12,6 +12,12 @@
 // vwAddressSet 88 30 02 FF (30). X is the reply header of the record's address.
 enum TViscaWait { vwNone, vwAckCompletion, vwCompletion, vwAddressSet };
 
+// The reply `wait` looks for, as the wait finds it: its size, and its match of the bytes at one
+// position of the receive buffer (0 found, -1 not), `header` being the reply header of the
+// command's address. vwNone looks for nothing.
+int ViscaReplySize(TViscaWait wait);
+int MatchViscaReply(TViscaWait wait, uint8_t header, const uint8_t* bytes);
+
 // The program always addresses the camera at address 1.
 inline constexpr uint8_t kCameraAddress = 1;
 

@@ -1,7 +1,8 @@
-# Sourced by ./run and ./test: installs what is missing and builds a tree.
+# Sourced by ./run, ./test and scripts/fuzz: installs what is missing and builds a tree.
 
+# clang and its libFuzzer are for scripts/fuzz.
 ORVO_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libfltk1.3-dev xvfb xauth
-  x11-apps xdotool imagemagick)
+  x11-apps xdotool imagemagick clang libclang-rt-14-dev)
 
 orvo_install_missing() {
   local missing=()
