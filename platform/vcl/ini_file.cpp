@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// Each line with its own line end ("\n" or "\r\n"); the last may have none.
+// Each line with its own line end ("\n", "\r\n" or "\r"); the last may have none.
 using Lines = std::vector<std::string>;
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName) {
@@ -29,12 +29,17 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName) {
   return text.str();
 }
 
+// Lines end at a line feed, at a carriage return with a line feed, or at a carriage return alone.
 Lines SplitLines(const std::string& text) {
   Lines lines;
   size_t start = 0;
   while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    size_t next = text.find_first_of("\r\n", start);
+    if (next == std::string::npos) {
+      next = text.size();
+    } else {
+      next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+    }
     lines.push_back(text.substr(start, next - start));
     start = next;
   }

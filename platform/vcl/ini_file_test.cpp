@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         Read{"[FILE_PATH]\nCM_PTAH=\n", "FILE_PATH", "CM_PTAH", ""},
         Read{"[FILE_PATH]\nCM_PTAH=/first\nCM_PTAH=/second\n", "FILE_PATH", "CM_PTAH", "/first"},
         Read{"[FILE_PATH]\nCM_PTAH=a=b\n", "FILE_PATH", "CM_PTAH", "a=b"},
+        // A carriage return alone ends a line too.
+        Read{"[FILE_PATH]\rDSP_PTAH=/a\rCM_PTAH=/b\r", "FILE_PATH", "CM_PTAH", "/b"},
+        Read{"[FILE_PATH]\nDSP_PTAH=/a\rCM_PTAH=/b", "FILE_PATH", "DSP_PTAH", "/a"},
+        Read{"[Other]\rCM_PTAH=/a\r[FILE_PATH]\r\nDSP_PTAH=/b\r\n", "FILE_PATH", "CM_PTAH", "0"},
         Read{"", "FILE_PATH", "CM_PTAH", "0"}));
 
 TEST_F(IniFileTest, ReadingAMissingFileGivesTheDefaultAndCreatesNothing) {
@@ -150,6 +154,60 @@ INSTANTIATE_TEST_SUITE_P(
         Write{"[FILE_PATH]\nCM_PTAH=/c", "FILE_PATH", "DSP_PTAH", "/d",
               "[FILE_PATH]\nCM_PTAH=/c\nDSP_PTAH=/d\n"},
         Write{"[FILE_PATH]\nCM_PTAH=/c", "FILE_PATH", "CM_PTAH", "/e", "[FILE_PATH]\nCM_PTAH=/e"}));
+
+struct LineEnds {
+  const char* before;
+  const char* key;
+  const char* value;
+  const char* after;
+  std::vector<std::pair<std::string, std::string>> reads;  // every key of FILE_PATH afterwards
+};
+
+void PrintTo(const LineEnds& write, std::ostream* out) {
+  *out << write.key << "=" << write.value << " into " << ::testing::PrintToString(write.before);
+}
+
+class IniLineEnds : public IniFileTest, public ::testing::WithParamInterface<LineEnds> {};
+
+TEST_P(IniLineEnds, WrittenFileReadsBackEveryKey) {
+  Put(GetParam().before);
+  TIniFile ini(file_);
+  ini.WriteString("FILE_PATH", GetParam().key, GetParam().value);
+  EXPECT_EQ(Contents(), std::optional<std::string>(GetParam().after));
+  for (const auto& [key, value] : GetParam().reads) {
+    EXPECT_EQ(ini.ReadString("FILE_PATH", key, "0"), value) << key;
+  }
+  ini.WriteString("FILE_PATH", GetParam().key, GetParam().value);
+  EXPECT_EQ(Contents(), std::optional<std::string>(GetParam().after)) << "written twice";
+}
+
+// A line ends at a line feed, a carriage return with a line feed or a carriage return alone; a
+// line added ends like the file's first line and follows a line that has its end.
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniLineEnds,
+    ::testing::Values(
+        LineEnds{"[FILE_PATH]\nCM_PTAH=/c\r",
+                 "DSP_PTAH",
+                 "/d",
+                 "[FILE_PATH]\nCM_PTAH=/c\rDSP_PTAH=/d\n",
+                 {{"CM_PTAH", "/c"}, {"DSP_PTAH", "/d"}}},
+        LineEnds{
+            "[FILE_PATH]\r", "DSP_PTAH", "/d", "[FILE_PATH]\rDSP_PTAH=/d\r", {{"DSP_PTAH", "/d"}}},
+        LineEnds{"[FILE_PATH]\rCM_PTAH=/c\rDSP_PTAH=/d\r",
+                 "CM_PTAH",
+                 "/e",
+                 "[FILE_PATH]\rCM_PTAH=/e\rDSP_PTAH=/d\r",
+                 {{"CM_PTAH", "/e"}, {"DSP_PTAH", "/d"}}},
+        LineEnds{"[Other]\rx=1",
+                 "DSP_PTAH",
+                 "/d",
+                 "[Other]\rx=1\r\r[FILE_PATH]\rDSP_PTAH=/d\r",
+                 {{"DSP_PTAH", "/d"}, {"x", "0"}}},
+        LineEnds{"[FILE_PATH]\r\nCM_PTAH=/c\rMotor_PTAH=/m\n",
+                 "DSP_PTAH",
+                 "/d",
+                 "[FILE_PATH]\r\nCM_PTAH=/c\rMotor_PTAH=/m\nDSP_PTAH=/d\r\n",
+                 {{"CM_PTAH", "/c"}, {"Motor_PTAH", "/m"}, {"DSP_PTAH", "/d"}}}));
 
 TEST_F(IniFileTest, WrittenValueReadsBackWhateverTheCase) {
   TIniFile ini(file_);
