@@ -77,10 +77,11 @@ std::optional<std::string_view> SectionName(std::string_view line) {
   return Trim(content.substr(1, close == std::string_view::npos ? close : close - 1));
 }
 
+// Nullopt for a line without an equals sign and for a comment line (';' first).
 std::optional<std::string_view> KeyName(std::string_view line) {
   const std::string_view content = Content(line);
   const size_t equals = content.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
+  if (equals == std::string_view::npos || Trim(content).front() == ';') return std::nullopt;
   return Trim(content.substr(0, equals));
 }
 
@@ -128,8 +129,24 @@ void InsertLine(Lines& lines, size_t before, const std::string& content, const s
   lines.insert(lines.begin() + before, content + end);
 }
 
-bool HasLineBreak(const std::string& text) {
+bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != text.npos;
+}
+
+bool Padded(std::string_view name) {
+  return name != Trim(name);
+}
+
+// What the format can hold: a section line ends at its first ']', a key ends at its first '=',
+// a line starting with '[' is a section and one starting with ';' a comment, and blanks around a
+// name are not part of it.
+bool SectionNameFits(std::string_view name) {
+  return !HasLineBreak(name) && !Padded(name) && name.find(']') == name.npos;
+}
+
+bool KeyNameFits(std::string_view name) {
+  return !HasLineBreak(name) && !Padded(name) && name.find('=') == name.npos &&
+         !name.starts_with('[') && !name.starts_with(';');
 }
 
 std::string Join(const Lines& lines) {
@@ -152,7 +169,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
   const std::string failure = "Unable to write to " + std::filesystem::absolute(fileName_).string();
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
+  if (!SectionNameFits(section) || !KeyNameFits(key) || HasLineBreak(value)) {
     throw EIniFileException(failure);
   }
   std::error_code error;

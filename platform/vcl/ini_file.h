@@ -1,5 +1,7 @@
 // An INI file read and written like a Windows profile file: "[section]" lines, each followed by
-// "key=value" lines; section and key names are matched without regard to case. Each call reads
+// "key=value" lines, lines starting with ';' being comments; section and key names are matched
+// without regard to case. A line ends at "\n", "\r\n" or "\r"; lines that a write adds end like
+// the file's first line. Each call reads
 // the file afresh; a write replaces the whole file atomically and keeps every line it does not
 // change.
 #pragma once
@@ -22,8 +24,10 @@ class TIniFile {
   // Replaces the value of a present key on its own line, or adds the key at the end of its
   // section, or adds the section with the key at the end of the file, creating the file as
   // needed. Raises EIniFileException "Unable to write to <full file name>" when the file cannot
-  // be written, or when a name or the value holds a line break (which would break the file's
-  // lines); the file is then as it was.
+  // be written, when the value holds a line break (which would break the file's lines), or when
+  // a name would not read back: a line break in either, a section name holding ']', a key name
+  // holding '=' or starting with '[' or ';', blanks at either end of either. The file is then as
+  // it was.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
  private:

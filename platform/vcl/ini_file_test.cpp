@@ -42,8 +42,12 @@ class IniFileTest : public ::testing::Test {
     return names;
   }
   void ExpectWriteFails(TIniFile& ini, const std::string& value, const std::string& fullName) {
+    ExpectWriteFails(ini, "FILE_PATH", "DSP_PTAH", value, fullName);
+  }
+  void ExpectWriteFails(TIniFile& ini, const std::string& section, const std::string& key,
+                        const std::string& value, const std::string& fullName) {
     try {
-      ini.WriteString("FILE_PATH", "DSP_PTAH", value);
+      ini.WriteString(section, key, value);
       ADD_FAILURE() << "the write did not fail";
     } catch (const EIniFileException& e) {
       EXPECT_EQ(e.Message, "Unable to write to " + fullName);
@@ -93,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         Read{"[FILE_PATH]\rDSP_PTAH=/a\rCM_PTAH=/b\r", "FILE_PATH", "CM_PTAH", "/b"},
         Read{"[FILE_PATH]\nDSP_PTAH=/a\rCM_PTAH=/b", "FILE_PATH", "DSP_PTAH", "/a"},
         Read{"[Other]\rCM_PTAH=/a\r[FILE_PATH]\r\nDSP_PTAH=/b\r\n", "FILE_PATH", "CM_PTAH", "0"},
-        Read{"", "FILE_PATH", "CM_PTAH", "0"}));
+        Read{"", "FILE_PATH", "CM_PTAH", "0"},
+        // A line starting with ';' is a comment.
+        Read{"[FILE_PATH]\n;CM_PTAH=/a\n", "FILE_PATH", "CM_PTAH", "0"},
+        Read{"[FILE_PATH]\n  ;CM_PTAH=/a\n", "FILE_PATH", ";CM_PTAH", "0"},
+        Read{"[FILE_PATH]\n;CM_PTAH=/a\nCM_PTAH=/b\n", "FILE_PATH", "CM_PTAH", "/b"}));
 
 TEST_F(IniFileTest, ReadingAMissingFileGivesTheDefaultAndCreatesNothing) {
   EXPECT_EQ(TIniFile(file_).ReadString("FILE_PATH", "DSP_PTAH", "0"), "0");
@@ -266,6 +274,47 @@ TEST_F(IniFileTest, LineBreakInAValueIsRefusedAndChangesNothing) {
   ExpectWriteFails(ini, "/img/a\n[FILE_PATH]\nCM_PTAH=/evil", file_);
   EXPECT_EQ(Contents(), old);
 }
+
+struct Names {
+  const char* section;
+  const char* key;
+};
+
+void PrintTo(const Names& names, std::ostream* out) {
+  *out << ::testing::PrintToString(names.section) << " " << ::testing::PrintToString(names.key);
+}
+
+class IniNames : public IniFileTest, public ::testing::WithParamInterface<Names> {};
+
+using IniNamesThatFit = IniNames;
+using IniNamesThatDoNotFit = IniNames;
+
+TEST_P(IniNamesThatFit, AreWrittenAndReadBack) {
+  TIniFile ini(file_);
+  ini.WriteString(GetParam().section, GetParam().key, "/img/a.bin");
+  EXPECT_EQ(ini.ReadString(GetParam().section, GetParam().key, "0"), "/img/a.bin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, IniNamesThatFit,
+                         ::testing::Values(Names{"a[b", "k"}, Names{"S;x", "k"}, Names{"S", "k]"},
+                                           Names{"S", "my key"}, Names{"S", "k;"},
+                                           Names{"S", "k["}));
+
+TEST_P(IniNamesThatDoNotFit, AreRefusedAndChangeNothing) {
+  const std::string old = "[FILE_PATH]\r\nCM_PTAH=/c\r\n";
+  Put(old);
+  TIniFile ini(file_);
+  ExpectWriteFails(ini, GetParam().section, GetParam().key, "/d", file_);
+  EXPECT_EQ(Contents(), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, IniNamesThatDoNotFit,
+    ::testing::Values(Names{"FILE]PATH", "DSP_PTAH"}, Names{" FILE_PATH", "DSP_PTAH"},
+                      Names{"FILE_PATH\t", "DSP_PTAH"}, Names{"FILE\nPATH", "DSP_PTAH"},
+                      Names{"FILE_PATH", "DSP=PTAH"}, Names{"FILE_PATH", "[DSP_PTAH"},
+                      Names{"FILE_PATH", ";DSP_PTAH"}, Names{"FILE_PATH", "DSP_PTAH "},
+                      Names{"FILE_PATH", " CM_PTAH"}, Names{"FILE_PATH", "DSP\rPTAH"}));
 
 TEST_F(IniFileTest, ReplacedFileKeepsItsPermissions) {
   Put("[FILE_PATH]\nCM_PTAH=/c\n");
