@@ -316,6 +316,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Names{"FILE_PATH", ";DSP_PTAH"}, Names{"FILE_PATH", "DSP_PTAH "},
                       Names{"FILE_PATH", " CM_PTAH"}, Names{"FILE_PATH", "DSP\rPTAH"}));
 
+TEST_F(IniFileTest, WritingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+  const struct {
+    const char* link;                   // what Save.ini points to
+    std::optional<std::string> before;  // the file it names, when it exists
+    const char* named;                  // that file, in the folder
+  } cases[] = {
+      {"settings.ini", "[FILE_PATH]\nCM_PTAH=/c\n", "settings.ini"},
+      {"settings.ini", std::nullopt, "settings.ini"},
+      {"sub/../settings.ini", std::nullopt, "settings.ini"},
+      {"second.ini", std::nullopt, "settings.ini"},  // second.ini is a link to settings.ini
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "sub");
+    fs::create_symlink("settings.ini", folder_ / "second.ini");
+    fs::create_symlink(c.link, file_);
+    if (c.before) std::ofstream(folder_ / c.named, std::ios::binary) << *c.before;
+    TIniFile ini(file_);
+    ini.WriteString("FILE_PATH", "DSP_PTAH", "/d");
+    EXPECT_TRUE(fs::is_symlink(file_)) << c.link;
+    EXPECT_EQ(fs::read_symlink(file_), c.link);
+    std::ifstream in(folder_ / c.named, std::ios::binary);
+    std::ostringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), c.before ? *c.before + "DSP_PTAH=/d\n"
+                                      : std::string("[FILE_PATH]\r\nDSP_PTAH=/d\r\n"))
+        << c.link;
+    EXPECT_EQ(ini.ReadString("FILE_PATH", "DSP_PTAH", "0"), "/d") << c.link;
+  }
+}
+
+TEST_F(IniFileTest, ALoopOfLinksFailsAndStays) {
+  fs::create_symlink("loop.ini", file_);
+  fs::create_symlink("Save.ini", folder_ / "loop.ini");
+  TIniFile ini(file_);
+  ExpectWriteFails(ini, "/d", file_);
+  EXPECT_EQ(fs::read_symlink(file_), "loop.ini");
+  EXPECT_EQ(fs::read_symlink(folder_ / "loop.ini"), "Save.ini");
+  EXPECT_EQ(FolderEntries().size(), 2u);
+}
+
 TEST_F(IniFileTest, ReplacedFileKeepsItsPermissions) {
   Put("[FILE_PATH]\nCM_PTAH=/c\n");
   fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace vcl {
 namespace {
@@ -31,11 +31,20 @@ bool WriteAll(int fd, const std::string& contents) {
   return true;
 }
 
-// A link is followed, so that the file it names is replaced and the link stays.
-std::filesystem::path FinalTarget(const std::string& fileName) {
-  char resolved[PATH_MAX];
-  if (realpath(fileName.c_str(), resolved) != nullptr) return resolved;
-  return fileName;
+// As many links as the system follows in one name.
+constexpr int kMostLinks = 40;
+
+// The file that `fileName` names once every link is followed, also when it does not exist yet, so
+// that the file a link names is written and the link stays. Nullopt for a loop of links.
+std::optional<std::filesystem::path> FinalTarget(const std::string& fileName) {
+  std::filesystem::path path = fileName;
+  for (int link = 0; link < kMostLinks; ++link) {
+    std::error_code noLink;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, noLink);
+    if (noLink) return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
 }
 
 void SyncFolder(const std::filesystem::path& file) {
@@ -49,7 +58,9 @@ void SyncFolder(const std::filesystem::path& file) {
 }  // namespace
 
 bool ReplaceFileContents(const std::string& fileName, const std::string& contents) {
-  const std::filesystem::path target = FinalTarget(fileName);
+  const std::optional<std::filesystem::path> final = FinalTarget(fileName);
+  if (!final) return false;
+  const std::filesystem::path& target = *final;
   const std::string temporary = TemporaryNameBeside(target);
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
