@@ -66,5 +66,19 @@ TEST_F(FolderTest, AFileIsNoFolder) {
   EXPECT_FALSE(CreateDir((root_ / "SavePath").string()));
 }
 
+TEST_F(FolderTest, ANameWithANulByteNamesNoFolderAndIsNotCreated) {
+  fs::create_directory(root_ / "SavePath");
+  const std::string prefix = (root_ / "SavePath").string();
+  for (const std::string& name : {prefix + std::string("\0", 1), prefix + std::string("\0/sub", 5),
+                                  (root_ / "a").string() + std::string("\0b", 2)}) {
+    EXPECT_FALSE(DirectoryExists(name)) << ::testing::PrintToString(name);
+    EXPECT_FALSE(CreateDir(name)) << ::testing::PrintToString(name);
+  }
+  EXPECT_FALSE(CreateDir((root_ / "SavePath").string() + std::string("/new\0", 5)));
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) entries.push_back(entry.path());
+  EXPECT_EQ(entries, std::vector<fs::path>{root_ / "SavePath"});
+}
+
 }  // namespace
 }  // namespace vcl
