@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/serial/serial_device.h"
 #include "platform/serial/temp_port_folders.h"
@@ -98,6 +99,96 @@ TEST_F(PortMap, EnumeratesLinksThenTtySNodesByNumber) {
       {(Dev() / "ttyS2").string(), "COM3"},
   };
   EXPECT_EQ(listed, expected);
+}
+
+std::vector<std::pair<std::string, std::string>> Listed() {
+  std::vector<std::pair<std::string, std::string>> listed;
+  for (const PortEntry& entry : EnumeratePorts()) {
+    listed.emplace_back(entry.deviceName, entry.portName);
+  }
+  return listed;
+}
+
+TEST_F(PortMap, OnlyTtySWithPlainDecimalDigitsIsADefaultPort) {
+  for (const char* name : {"ttyS-0", "ttyS-00", "ttyS+0", "ttyS-1", "ttyS 0", "ttyS0x", "ttyS"}) {
+    Touch(Dev() / name);
+  }
+  EXPECT_TRUE(Listed().empty());
+  Touch(Dev() / "ttyS0");
+  EXPECT_EQ(
+      Listed(),
+      (std::vector<std::pair<std::string, std::string>>{{(Dev() / "ttyS0").string(), "COM1"}}));
+}
+
+// COM6 falls back to a port that would open: an entry COM6 that is no port must fail instead.
+TEST_F(PortMap, AnEntryThatIsNoPortFailsToOpenAndNeverFallsBack) {
+  pty::PtyPair fallback(Dev() / "ttyS5");
+  fs::create_directory(Dev() / "folder");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    OpenError error;
+    bool listed;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(Ports() / "COM6"); }, OpenError::kNotATerminal,
+       false},
+      {"a folder in lower case", [&] { fs::create_directory(Ports() / "com6"); },
+       OpenError::kNotATerminal, false},
+      {"a link to a folder", [&] { Link("COM6", Dev() / "folder"); }, OpenError::kNotATerminal,
+       false},
+      {"a link to nowhere", [&] { Link("COM6", "gone"); }, OpenError::kNoSuchDevice, true},
+      {"a link to the multiplexer", [&] { Link("COM6", "/dev/ptmx"); }, OpenError::kNotATerminal,
+       false},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(Ports())) fs::remove_all(entry.path());
+    c.make();
+    OpenError error = OpenError::kNone;
+    EXPECT_EQ(OpenComPort(6, &error), nullptr) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+    const std::vector<std::pair<std::string, std::string>> expected =
+        c.listed ? decltype(expected){{(Ports() / "COM6").string(), "COM6"}} : decltype(expected){};
+    EXPECT_EQ(Listed(), expected) << c.what;
+  }
+  for (const auto& entry : fs::directory_iterator(Ports())) fs::remove_all(entry.path());
+  EXPECT_NE(OpenComPort(6), nullptr) << "without the entry, COM6 is ttyS5";
+}
+
+TEST_F(PortMap, TheMultiplexerIsNoPort) {
+  for (const char* path : {"/dev/ptmx", "/dev/pts/ptmx"}) {
+    OpenError error = OpenError::kNone;
+    EXPECT_EQ(OpenDevicePath(path, &error), nullptr) << path;
+    EXPECT_EQ(error, OpenError::kNotATerminal) << path;
+  }
+  Link("ttyS1", "/dev/ptmx");
+  fs::rename(Ports() / "ttyS1", Dev() / "ttyS1");
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_EQ(OpenComPort(2), nullptr);
+}
+
+// A ports folder that cannot be read may hold a link for any number: no number falls back.
+TEST_F(PortMap, UnreadablePortsFolderOpensNoDefaultPortAndListsNothing) {
+  pty::PtyPair fallback(Dev() / "ttyS0");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a plain file", [&] { Touch(Ports()); }},
+      {"a link to itself", [&] { fs::create_symlink(Ports().filename(), Ports()); }},
+      {"a link to nowhere", [&] { fs::create_symlink("nowhere", Ports()); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Ports());
+    c.make();
+    EXPECT_EQ(ResolveComPort(1), Ports() / "COM1") << c.what;
+    EXPECT_EQ(OpenComPort(1), nullptr) << c.what;
+    EXPECT_TRUE(Listed().empty()) << c.what;
+  }
+  fs::remove_all(Ports());
+  EXPECT_NE(OpenComPort(1), nullptr) << "without a ports folder, COM1 is ttyS0";
+  EXPECT_EQ(
+      Listed(),
+      (std::vector<std::pair<std::string, std::string>>{{(Dev() / "ttyS0").string(), "COM1"}}));
 }
 
 TEST_F(PortMap, EmptyOrMissingFoldersListNothing) {

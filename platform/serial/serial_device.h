@@ -48,7 +48,8 @@ enum class OpenError { kNone, kNoSuchDevice, kNotATerminal, kInUse, kOther };
 // test_device_seam.h), else the node the port map names (see port_map.h). Null on failure.
 std::unique_ptr<Device> OpenComPort(int number, OpenError* error = nullptr);
 // Opens a device node by path, exclusively (a second open fails with kInUse, in this process or
-// another, root's included): only an existing node that is a terminal. The line is then raw,
+// another, root's included): only an existing node that is a terminal, and not the pseudo-terminal
+// multiplexer (whose open makes a new pseudo-terminal, no port). The line is then raw,
 // 8N1, receiver on, modem lines ignored, no flow control, at the rate it had. Null on failure.
 std::unique_ptr<Device> OpenDevicePath(const std::string& path, OpenError* error = nullptr);
 

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 
+#include "platform/serial/pty_multiplexer.h"
 #include "platform/serial/terminal_line.h"
 
 namespace serial {
@@ -46,7 +48,10 @@ OpenError MakeRawAtCurrentRate(int fd) {
 // Takes the terminal exclusively and makes its line raw. The lock stops every other locking
 // open, root's included; TIOCEXCL stops plain opens by other users.
 OpenError Prepare(int fd) {
-  if (!isatty(fd)) return OpenError::kNotATerminal;
+  struct stat info;
+  if (!isatty(fd) || fstat(fd, &info) != 0 || IsPtyMultiplexer(info)) {
+    return OpenError::kNotATerminal;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     return errno == EWOULDBLOCK ? OpenError::kInUse : OpenError::kOther;
   }
