@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t nul = text.find('\0');
   const std::string cut = text.substr(0, nul);
   if (nul != std::string::npos && !cut.empty() && cut != "." && cut != "..") {
-    fs::create_directory(scratch.Path() / cut);
+    std::error_code tooLong;
+    fs::create_directory(scratch.Path() / cut, tooLong);
   }
   const std::vector<std::string> before = EntriesOf(scratch.Path());
 
