@@ -1,7 +1,7 @@
 # Sourced by ./run and ./test: installs what is missing and builds a tree.
 
 ORVO_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libfltk1.3-dev libfontconfig-dev
-  fonts-wine xvfb xauth x11-apps xdotool imagemagick)
+  fonts-wine xvfb xauth x11-apps x11-utils xdotool imagemagick)
 
 orvo_install_missing() {
   local missing=()

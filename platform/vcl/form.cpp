@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/gui/dialog_border.h"
 #include "platform/gui/font_face.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/combo_box.h"
@@ -73,6 +74,7 @@ void TForm::Show() {
   if (Visible()) return;
   CallEvent(OnShow, this);
   window_->show();
+  gui::KeepDialogBorder(*window_);
 }
 
 void TForm::Close() {
