@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program, waits for its window by caption, checks what the window manager is told
-# about the window, saves a screenshot of the window, closes it and requires the program to end
-# with exit code 0.
+# about the window and what the system knows of the program's pauses, saves a screenshot of the
+# window, closes it and requires the program to end with exit code 0.
 # Usage: smoke_test.sh PROGRAM SCREENSHOT
 set -euo pipefail
 program=$1
@@ -43,6 +43,10 @@ read -r flags functions decorations _ <<<"$(echo "${motif#*= }" | tr -d ',')"
 size_hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q "minimum size: 573 by 312" <<<"$size_hints" || fail "minimum size: $size_hints"
 grep -q "maximum size: 573 by 312" <<<"$size_hints" || fail "maximum size: $size_hints"
+
+# Pauses end on time: the least timer slack, 1 ns.
+slack=$(cat "/proc/$pid/timerslack_ns")
+[ "$slack" = 1 ] || fail "timer slack: $slack ns"
 
 sleep 0.5  # let it draw
 mkdir -p "$(dirname "$screenshot")"
