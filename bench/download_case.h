@@ -55,7 +55,7 @@ struct Measurement {
   std::string failure;  // empty when the download succeeded and landed
 
   double Ratio() const { return wallSeconds / lineSeconds; }
-  // Against what the Parts leave no way around: the line and the fixed pauses.
+  // Against what no download can avoid: the line and the fixed pauses.
   double RatioWithPauses() const { return wallSeconds / (lineSeconds + fixedPauseSeconds); }
 };
 
