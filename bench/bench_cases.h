@@ -7,10 +7,12 @@
 
 namespace bench {
 
-// The DSP image (382 blocks) paced and unpaced, and a 64 KiB camera-module image paced.
+// The DSP image (382 blocks) paced and unpaced and a 64 KiB camera-module image paced, each on a
+// started link; a whole run with all three images through the click handler, paced.
 std::vector<DownloadCase> FullCases();
 
-// A quick check of the same paths: 8 DSP blocks and an 8-packet camera-module image, paced.
+// A quick check of the same paths, paced: 8 DSP blocks and an 8-packet camera-module image on a
+// started link, and a click with that camera-module image alone.
 std::vector<DownloadCase> SmokeCases();
 
 }  // namespace bench

@@ -2,69 +2,78 @@
 
 #include <exception>
 
-#include "bench/sim_link.h"
+#include "download_tool/test_support/message_recorder.h"
+#include "testing/camera_sim/line.h"
+#include "testing/camera_sim/pty_transport.h"
+#include "testing/pty/temp_port_map.h"
 
 namespace bench {
 
-double LineSeconds(std::size_t bytes, int baud) {
-  return static_cast<double>(bytes) * kBitsPerByte / baud;
+double LineSeconds(const std::vector<camera_sim::WireByte>& wire) {
+  double seconds = 0;
+  for (const camera_sim::WireByte& byte : wire) seconds += camera_sim::ByteSeconds(byte.rate);
+  return seconds;
 }
 
-double HeardByteMicros(const std::vector<camera_sim::WireByte>& wire, int baud) {
-  const double limit = 4 * LineSeconds(1, baud) * 1e6;
-  double sum = 0;
-  int gaps = 0;
-  const camera_sim::WireByte* previous = nullptr;
+double WriteByteMicros(const std::vector<camera_sim::WireByte>& wire, int baud) {
+  double span = 0;
+  std::size_t steps = 0;
+  const camera_sim::WireByte* first = nullptr;
+  const camera_sim::WireByte* last = nullptr;
+  std::size_t bytes = 0;
+  const auto endWrite = [&] {
+    if (bytes >= 2) {
+      span += std::chrono::duration<double, std::micro>(last->time - first->time).count();
+      steps += bytes - 1;
+    }
+    first = last = nullptr;
+    bytes = 0;
+  };
   for (const camera_sim::WireByte& byte : wire) {
-    if (byte.direction != camera_sim::Direction::kToCamera) {
-      previous = nullptr;
-      continue;
-    }
-    if (previous != nullptr) {
-      const double gap =
-          std::chrono::duration<double, std::micro>(byte.time - previous->time).count();
-      if (gap < limit) {
-        sum += gap;
-        ++gaps;
-      }
-    }
-    previous = &byte;
+    if (byte.direction != camera_sim::Direction::kToCamera || byte.rate != baud) continue;
+    if (first != nullptr && byte.read != first->read) endWrite();
+    if (first == nullptr) first = &byte;
+    last = &byte;
+    ++bytes;
   }
-  return gaps > 0 ? sum / gaps : 0;
+  endWrite();
+  return steps > 0 ? span / static_cast<double>(steps) : 0;
 }
 
 namespace {
 
-std::string Failure(int result, const SimLink& link, bool landed) {
-  if (result != 0) {
-    std::string text = "returned " + std::to_string(result);
-    for (const std::string& message : link.Messages()) text += ", \"" + message + "\"";
+std::string Failure(const Attempt& attempt, const std::vector<std::string>& messages, bool landed) {
+  if (attempt.result != 0 || !messages.empty()) {
+    std::string text = "returned " + std::to_string(attempt.result);
+    for (const std::string& message : messages) text += ", \"" + message + "\"";
     return text;
   }
-  return landed ? "" : "the camera does not hold the image";
+  return landed ? "" : "the camera does not hold the images";
 }
 
 }  // namespace
 
 Measurement RunCase(const DownloadCase& c) {
-  using Clock = std::chrono::steady_clock;
   Measurement m;
   m.name = c.name;
   m.paced = c.config.pace;
   m.fixedPauseSeconds = std::chrono::duration<double>(c.fixedPauses).count();
   try {
-    SimLink link(c.config);
-    const auto start = Clock::now();
-    const int result = c.load(link.Run());
-    m.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    m.toCamera = link.Camera().WireBytes(camera_sim::Direction::kToCamera).size();
-    m.fromCamera = link.Camera().WireBytes(camera_sim::Direction::kFromCamera).size();
-    m.heardByteMicros = c.config.pace ? HeardByteMicros(link.Camera().Wire(), kLinkBaud) : 0;
-    m.failure = Failure(result, link, c.landed(link.Camera()));
+    pty::TempPortMap portMap;
+    camera_sim::Camera camera(c.config);
+    camera_sim::PtyTransport transport(camera, portMap.Ports(), 1);
+    download_test::MessageRecorder boxes;
+    const Attempt attempt = c.run();
+    m.wallSeconds = attempt.wallSeconds;
+    const std::vector<camera_sim::WireByte> wire = camera.Wire();
+    m.toCamera = camera.WireBytes(camera_sim::Direction::kToCamera).size();
+    m.fromCamera = camera.WireBytes(camera_sim::Direction::kFromCamera).size();
+    m.lineSeconds = LineSeconds(wire);
+    m.writeByteMicros = c.config.pace ? WriteByteMicros(wire, kLinkBaud) : 0;
+    m.failure = Failure(attempt, boxes.Texts(), c.landed(camera));
   } catch (const std::exception& e) {
     m.failure = e.what();
   }
-  m.lineSeconds = LineSeconds(m.toCamera + m.fromCamera, kLinkBaud);
   return m;
 }
 

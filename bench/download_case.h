@@ -1,34 +1,43 @@
-// One benchmark case: a download into the simulated camera, timed against the time its bytes need
-// on the line.
+// One benchmark case: a download into the simulated camera over a pseudo-terminal, timed against
+// the time its bytes need on the line and the pauses the program takes whatever the line does.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "download_tool/run_state.h"
 #include "testing/camera_sim/camera.h"
 
 namespace bench {
 
 inline constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+inline constexpr int kLinkBaud = 115200;
 
-// Seconds that `bytes` take on the line at `baud`.
-double LineSeconds(std::size_t bytes, int baud);
+// Seconds that the bytes on `wire` take on the line, each at the rate it was sent at, one after
+// the other.
+double LineSeconds(const std::vector<camera_sim::WireByte>& wire);
 
-// Mean gap between consecutive bytes to the camera that follow each other within four byte times
-// at `baud` (the bytes of one write); 0 when there are none.
-double HeardByteMicros(const std::vector<camera_sim::WireByte>& wire, int baud);
+// How long the simulated line took per byte towards the camera at `baud`, over whole writes: the
+// time from the first to the last byte of each of the program's writes, summed, divided by the
+// number of byte steps in them; 0 when no write has two bytes.
+double WriteByteMicros(const std::vector<camera_sim::WireByte>& wire, int baud);
+
+// What a timed download gave.
+struct Attempt {
+  double wallSeconds = 0;
+  int result = 0;  // 0 on success
+};
 
 struct DownloadCase {
   std::string name;
   camera_sim::CameraConfig config;  // config.pace: the camera paces both directions
-  // Pauses the protocol takes whatever the line does; shown apart from the rest of the overhead.
+  // Pauses the program takes whatever the line does: counted apart from the line time.
   std::chrono::milliseconds fixedPauses{0};
-  // The download on the open link; 0 on success.
-  std::function<int(TRunState&)> load;
+  // The download and its timing; the camera answers on COM1.
+  std::function<Attempt()> run;
   // Whether the camera now holds what was sent.
   std::function<bool(const camera_sim::Camera&)> landed;
 };
@@ -40,17 +49,18 @@ struct Measurement {
   std::size_t toCamera = 0;    // bytes on the wire from the program
   std::size_t fromCamera = 0;  // bytes on the wire from the camera
   double lineSeconds = 0;      // both directions, one after the other
-  // Mean time between two bytes of one write as the camera heard them: what the simulated line
-  // took per byte towards the camera (0 unpaced).
-  double heardByteMicros = 0;
   double fixedPauseSeconds = 0;
+  // The simulated line's time per byte towards the camera at 115200 (0 unpaced).
+  double writeByteMicros = 0;
   std::string failure;  // empty when the download succeeded and landed
 
   double Ratio() const { return wallSeconds / lineSeconds; }
-  double RatioWithoutPauses() const { return (wallSeconds - fixedPauseSeconds) / lineSeconds; }
+  // Against what no download can avoid: the line and the fixed pauses.
+  double RatioWithPauses() const { return wallSeconds / (lineSeconds + fixedPauseSeconds); }
 };
 
-// Runs the case on a fresh link at 115200.
+// Runs the case with the camera at the far end of COM1 on a fresh temporary port map; every
+// message box is recorded and closed at once.
 Measurement RunCase(const DownloadCase& c);
 
 }  // namespace bench

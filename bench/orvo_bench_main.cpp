@@ -2,14 +2,13 @@
 //   orvo_bench            the full cases (about a minute)
 //   orvo_bench --smoke    a cut-down run of the same paths (a few seconds)
 // Exits 0 when every download succeeded and the camera holds what was sent.
-#include <sys/prctl.h>
-
 #include <algorithm>
 #include <iostream>
 #include <string_view>
 
 #include "bench/bench_cases.h"
 #include "bench/result_table.h"
+#include "download_tool/timer_slack.h"
 
 int main(int argc, char** argv) {
   const bool smoke = argc == 2 && std::string_view(argv[1]) == "--smoke";
@@ -17,9 +16,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: orvo_bench [--smoke]\n";
     return 2;
   }
-  // The simulated line paces byte by byte with sleeps; the default 50 us timer slack would stretch
-  // every byte by more than half its time at 115200. Threads started later inherit the setting.
-  prctl(PR_SET_TIMERSLACK, 1UL);
+  // As the program does. The simulated line also paces byte by byte with sleeps; the default
+  // 50 us timer slack would stretch every byte by more than half its time at 115200.
+  UseLeastTimerSlack();
   std::vector<bench::Measurement> rows;
   for (const bench::DownloadCase& c : smoke ? bench::SmokeCases() : bench::FullCases()) {
     rows.push_back(bench::RunCase(c));

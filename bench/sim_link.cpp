@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "bench/download_case.h"
 #include "download_tool/com_port.h"
 #include "download_tool/receive_thread.h"
 #include "download_tool/test_support/run_fixture.h"
@@ -9,8 +10,7 @@
 
 namespace bench {
 
-SimLink::SimLink(const camera_sim::CameraConfig& config)
-    : camera_(config), transport_(camera_, portMap_.Ports(), 1) {
+SimLink::SimLink() {
   run_.ComPortNo = 1;
   run_.ComBaudRate = kLinkBaud;
   if (OpenComPort(run_, 1) != 0) throw std::runtime_error("COM1 cannot be opened");

@@ -11,7 +11,8 @@ using vcl::ControlKind;
 // clang-format off
 const vcl::FormDescription kWindow = {
     .Name = "Orvo_K70DRV_DownloadAP", .Caption = "Orvo Download Tool Ver3.00",
-    .ClientWidth = 573, .ClientHeight = 312, .FontHeight = 11, .OnShow = "FormShow",
+    .ClientWidth = 573, .ClientHeight = 312, .FontHeight = 11, .FontName = "Tahoma",
+    .OnShow = "FormShow",
     .Controls = {
         {.Kind = ControlKind::CheckBox, .Name = "DSP_CheckBox", .Left = 8, .Top = 8, .Width = 177,
          .Height = 17, .Text = "Select DSP *.bin File", .TabOrder = 4, .FontHeight = 16,

@@ -1,11 +1,13 @@
 // The main program: its one window and the message loop.
 #include "download_tool/Orvo_DownloadAP.h"
+#include "download_tool/timer_slack.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/vcl/application.h"
 
 using vcl::Application;
 
 int main() {
+  UseLeastTimerSlack();
   // Before anything can start a worker: the workers' message boxes are carried to this thread.
   gui::BecomeGuiThread();
   try {

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include "camera_link/dsp_image.h"
 #include "download_tool/test_support/baud_server.h"
 #include "download_tool/test_support/image_files.h"
@@ -159,7 +158,7 @@ TEST_P(DownloadFileFailureTest, EndsWithItsMessages) {
   StartCamera();
   const auto place = [this](const char* kind, std::string& path, const char* name) {
     if (kind == nullptr) {
-      path = "0";
+      path = std::string("0");  // g++ 12 -O3 sees a false overlap in assigning the literal
     } else if (*kind == '\0') {
       path = WriteImage(name, {});
     } else {

@@ -136,8 +136,9 @@ TEST_F(ViscaChannelTest, AddressSetTriesSixTimesOnASilentLine) {
   const auto start = Clock::now();
   EXPECT_EQ(ViscaAddressSet(run), -1);
   EXPECT_GE(Clock::now() - start, 6 * 62ms);
+  const Bytes frame = {0x88, 0x30, 0x01, 0xFF};
   Bytes sixFrames;
-  for (int i = 0; i < 6; ++i) sixFrames.insert(sixFrames.end(), {0x88, 0x30, 0x01, 0xFF});
+  for (int i = 0; i < 6; ++i) sixFrames.insert(sixFrames.end(), frame.begin(), frame.end());
   EXPECT_EQ(far->Receive(24, 2s), sixFrames);
   EXPECT_TRUE(far->Receive(1, 50ms).empty());
 }

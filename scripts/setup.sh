@@ -1,8 +1,8 @@
 # Sourced by ./run, ./test and scripts/fuzz: installs what is missing and builds a tree.
 
 # clang and its libFuzzer are for scripts/fuzz.
-ORVO_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libfltk1.3-dev xvfb xauth
-  x11-apps xdotool imagemagick clang libclang-rt-14-dev)
+ORVO_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libfltk1.3-dev libfontconfig-dev
+  fonts-wine xvfb xauth x11-apps x11-utils xdotool imagemagick clang libclang-rt-14-dev)
 
 orvo_install_missing() {
   local missing=()

@@ -1,6 +1,7 @@
 #include "platform/vcl/application.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <unistd.h>
 
 #include <climits>
@@ -28,6 +29,8 @@ TApplication::TApplication() : TComponent(nullptr) {}
 void TApplication::Initialize() {
   gui::BecomeGuiThread();
   Fl::background(0xF0, 0xF0, 0xF0);  // the button face
+  // The window class task bars group and name the program's windows by.
+  Fl_Window::default_xclass(ProgramName().c_str());
 }
 
 void TApplication::Run() {
@@ -52,10 +55,13 @@ std::string TApplication::ExeName() const {
   return length > 0 ? std::string(path, length) : std::string();
 }
 
-std::string TApplication::Title() const {
-  if (!title_.empty()) return title_;
+std::string TApplication::ProgramName() const {
   const std::string name = ExtractFileName(ExeName());
   return name.substr(0, name.rfind('.'));
+}
+
+std::string TApplication::Title() const {
+  return title_.empty() ? ProgramName() : title_;
 }
 
 void TApplication::ShowException(const Exception& E) {

@@ -49,6 +49,9 @@ class TApplication : public TComponent {
   void HandleException(TObject* Sender);
 
  private:
+  // The program file's name without folder and extension.
+  std::string ProgramName() const;
+
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   std::string title_;

@@ -1,23 +1,18 @@
 #include "platform/vcl/combo_box.h"
 
-#include <FL/Fl_Input_Choice.H>
-#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
 
 #include "platform/gui/label_text.h"
+#include "platform/vcl/combo_widget.h"
 
 namespace vcl {
 
 TComboBox::TComboBox(TComponent* Owner, Fl_Group* parent, const ControlDescription& row,
-                     int fontHeight)
-    : TControl(Owner, parent, new Fl_Input_Choice(0, 0, row.Width, row.Height), row, fontHeight) {
-  Choice()->textfont(FL_HELVETICA);
-  Choice()->textsize(fontHeight);
-  Choice()->menubutton()->textfont(FL_HELVETICA);
-  Choice()->menubutton()->textsize(fontHeight);
-  // Picking an item sets the text from the item itself, not from its menu label.
-  Choice()->menubutton()->callback(Picked, this);
-  items_.OnChange = [this] { RebuildMenu(); };
+                     ControlFont font)
+    : TControl(Owner, parent, new ComboWidget(row.Width, row.Height), row, font) {
+  Combo()->Input()->textfont(font.face);
+  Combo()->Input()->textsize(font.height);
+  Combo()->OnDropDown = [this] { DropDown(); };
   for (const std::string& item : row.Items) items_.Add(item);
   SetText(row.Text);
   if (row.ItemIndex >= 0) SetItemIndex(row.ItemIndex);
@@ -25,16 +20,16 @@ TComboBox::TComboBox(TComponent* Owner, Fl_Group* parent, const ControlDescripti
 
 TComboBox::~TComboBox() = default;
 
-Fl_Input_Choice* TComboBox::Choice() const {
-  return static_cast<Fl_Input_Choice*>(Widget());
+ComboWidget* TComboBox::Combo() const {
+  return static_cast<ComboWidget*>(Widget());
 }
 
 std::string TComboBox::Text() const {
-  return Choice()->value();
+  return Combo()->Input()->value();
 }
 
 void TComboBox::SetText(const std::string& text) {
-  Choice()->value(text.c_str());
+  Combo()->Input()->value(text.data(), static_cast<int>(text.size()));
 }
 
 int TComboBox::ItemIndex() const {
@@ -47,22 +42,29 @@ void TComboBox::SetItemIndex(int index) {
   SetText(selected_ >= 0 ? items_[selected_] : std::string());
 }
 
-void TComboBox::Picked(Fl_Widget*, void* self) {
-  auto* box = static_cast<TComboBox*>(self);
-  const int picked = box->Choice()->menubutton()->value();
-  if (picked >= 0) box->SetItemIndex(picked);
+int TComboBox::ShownItem() const {
+  if (ItemIndex() >= 0) return ItemIndex();
+  for (int i = 0; i < items_.Count(); ++i) {
+    if (items_[i] == Text()) return i;
+  }
+  return -1;
 }
 
-void TComboBox::RebuildMenu() {
-  labels_.clear();
-  for (int i = 0; i < items_.Count(); ++i) labels_.push_back(gui::LabelText(items_[i]));
-  menu_.assign(labels_.size() + 1, Fl_Menu_Item{});
-  for (size_t i = 0; i < labels_.size(); ++i) {
-    menu_[i].label(labels_[i].c_str());
-    menu_[i].labelfont(FL_HELVETICA);
-    menu_[i].labelsize(FontHeight());
+void TComboBox::DropDown() {
+  if (items_.Count() == 0) return;
+  const int shown = ShownItem();
+  std::vector<std::string> labels;
+  for (int i = 0; i < items_.Count(); ++i) labels.push_back(gui::LabelText(items_[i]));
+  std::vector<Fl_Menu_Item> menu(labels.size() + 1, Fl_Menu_Item{});
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    menu[i].label(labels[i].c_str());
+    menu[i].labelfont(Font().face);
+    menu[i].labelsize(Font().height);
+    menu[i].flags = FL_MENU_RADIO | (static_cast<int>(i) == shown ? FL_MENU_VALUE : 0);
   }
-  Choice()->menubutton()->menu(menu_.data());
+  const Fl_Widget* box = Widget();
+  const Fl_Menu_Item* picked = menu[0].pulldown(box->x(), box->y(), box->w(), box->h());
+  if (picked != nullptr) SetItemIndex(static_cast<int>(picked - menu.data()));
 }
 
 }  // namespace vcl

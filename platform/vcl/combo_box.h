@@ -7,15 +7,15 @@
 #include "platform/vcl/control.h"
 #include "platform/vcl/string_list.h"
 
-// FLTK's combo box header brings in the X11 macros; users of this one need not see them.
-class Fl_Input_Choice;
 struct Fl_Menu_Item;
 
 namespace vcl {
 
+class ComboWidget;
+
 class TComboBox : public TControl {
  public:
-  TComboBox(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight);
+  TComboBox(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font);
   ~TComboBox() override;
 
   // The list; changing it changes the drop-down list.
@@ -32,13 +32,15 @@ class TComboBox : public TControl {
   void SetItemIndex(int index);
 
  private:
-  static void Picked(Fl_Widget*, void* self);
-  void RebuildMenu();
-  Fl_Input_Choice* Choice() const;
+  // Opens the list under the whole box, at least as wide as the box, the item the box shows
+  // marked; the item the user picks becomes the box's selection.
+  void DropDown();
+  // The item the box shows: the selection while the text reads as it, else the first item of
+  // that text; -1 when none.
+  int ShownItem() const;
+  ComboWidget* Combo() const;
 
   TStringList items_;
-  std::vector<std::string> labels_;
-  std::vector<Fl_Menu_Item> menu_;
   int selected_ = -1;
 };
 

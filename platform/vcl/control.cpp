@@ -11,18 +11,14 @@ int ClientOriginY(Fl_Group* group) {
 }
 
 TControl::TControl(TComponent* Owner, Fl_Group* parent, Fl_Widget* widget,
-                   const ControlDescription& row, int fontHeight)
-    : TComponent(Owner),
-      parent_(parent),
-      widget_(widget),
-      tabOrder_(row.TabOrder),
-      fontHeight_(fontHeight) {
+                   const ControlDescription& row, ControlFont font)
+    : TComponent(Owner), parent_(parent), widget_(widget), tabOrder_(row.TabOrder), font_(font) {
   SetName(row.Name);
   parent_->add(widget_);
   widget_->resize(ClientOriginX(parent_) + row.Left, ClientOriginY(parent_) + row.Top, row.Width,
                   row.Height);
-  widget_->labelfont(FL_HELVETICA);
-  widget_->labelsize(fontHeight);
+  widget_->labelfont(font.face);
+  widget_->labelsize(font.height);
   SetEnabled(row.Enabled);
 }
 

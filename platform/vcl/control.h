@@ -9,6 +9,12 @@
 
 namespace vcl {
 
+// The font a control draws its texts in.
+struct ControlFont {
+  Fl_Font face;
+  int height;  // character height in pixels
+};
+
 class TControl : public TComponent {
  public:
   // Position within the parent's client area.
@@ -21,20 +27,21 @@ class TControl : public TComponent {
   void SetEnabled(bool enabled);
 
   int TabOrder() const { return tabOrder_; }
-  int FontHeight() const { return fontHeight_; }
+  const ControlFont& Font() const { return font_; }
+  int FontHeight() const { return font_.height; }
 
   Fl_Widget* Widget() const { return widget_; }
 
  protected:
   // Puts `widget` into `parent` at the row's place; the parent's group owns the widget.
   TControl(TComponent* Owner, Fl_Group* parent, Fl_Widget* widget, const ControlDescription& row,
-           int fontHeight);
+           ControlFont font);
 
  private:
   Fl_Group* parent_;
   Fl_Widget* widget_;
   int tabOrder_;
-  int fontHeight_;
+  ControlFont font_;
 };
 
 // Where a group's children are measured from: a window's own origin, or a group's corner.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/gui/dialog_border.h"
+#include "platform/gui/font_face.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/combo_box.h"
 #include "platform/vcl/event_call.h"
@@ -46,7 +48,7 @@ Control* WithClick(Control* control, TNotifyEvent onClick) {
 }  // namespace
 
 TForm::TForm(TComponent* Owner, const FormDescription& description, const ErasedHandlers& handlers)
-    : TComponent(Owner), fontHeight_(description.FontHeight) {
+    : TComponent(Owner), font_{gui::FontFace(description.FontName), description.FontHeight} {
   SetName(description.Name);
   NoCurrentGroup noCurrentGroup;
   window_ = std::make_unique<Fl_Double_Window>(description.ClientWidth, description.ClientHeight);
@@ -72,6 +74,7 @@ void TForm::Show() {
   if (Visible()) return;
   CallEvent(OnShow, this);
   window_->show();
+  gui::KeepDialogBorder(*window_);
 }
 
 void TForm::Close() {
@@ -102,14 +105,14 @@ void TForm::BuildControls(const FormDescription& description, const ErasedHandle
   for (const ControlDescription& row : description.Controls) {
     if (FindComponent(row.Name)) throw Exception("Control '" + row.Name + "' named twice");
     Fl_Group* parent = window_.get();
-    int parentFont = fontHeight_;
+    ControlFont font = font_;
     if (!row.Parent.empty()) {
       auto* panel = dynamic_cast<TPanel*>(FindComponent(row.Parent));
       if (!panel) throw Exception("Parent '" + row.Parent + "' of '" + row.Name + "' not found");
       parent = panel->Group();
-      parentFont = panel->FontHeight();
+      font = panel->Font();
     }
-    const int font = row.FontHeight > 0 ? row.FontHeight : parentFont;
+    if (row.FontHeight > 0) font.height = row.FontHeight;
     const bool clickable = row.Kind == ControlKind::Button || row.Kind == ControlKind::CheckBox;
     if (!clickable && !row.OnClick.empty()) {
       throw Exception("Control '" + row.Name + "' has no click event");

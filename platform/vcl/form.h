@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/vcl/component.h"
+#include "platform/vcl/control.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/form_description.h"
 
@@ -46,7 +47,7 @@ class TForm : public TComponent {
   void SetCaption(const std::string& caption);
   int ClientWidth() const { return window_->w(); }
   int ClientHeight() const { return window_->h(); }
-  int FontHeight() const { return fontHeight_; }
+  int FontHeight() const { return font_.height; }
 
   // Shows the window; OnShow runs each time it goes from hidden to shown, before it appears.
   void Show();
@@ -89,7 +90,7 @@ class TForm : public TComponent {
 
   std::unique_ptr<Fl_Double_Window> window_;
   std::string caption_;
-  int fontHeight_;
+  ControlFont font_;
 };
 
 }  // namespace vcl

@@ -40,7 +40,8 @@ struct FormDescription {
   int ClientWidth = 0;
   int ClientHeight = 0;
   int FontHeight = 11;
-  std::string OnShow{};  // handler name
+  std::string FontName = "Tahoma";  // every control's font family
+  std::string OnShow{};             // handler name
   std::vector<ControlDescription> Controls{};
 };
 

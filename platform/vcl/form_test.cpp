@@ -1,13 +1,11 @@
 #include "platform/vcl/form.h"
 
-// GoogleTest comes before FLTK's combo box header, which defines X11 macros such as None.
+// GoogleTest comes before FLTK's headers, which may define X11 macros such as None.
 // clang-format off
 #include <gtest/gtest.h>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Input_Choice.H>
-#include <FL/Fl_Menu_Button.H>
 // clang-format on
 
 #include <memory>
@@ -17,6 +15,7 @@
 #include "platform/gui/file_chooser.h"
 #include "platform/gui/message_box.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/combo_widget.h"
 #include "platform/vcl/test_form.h"
 
 namespace vcl {
@@ -147,10 +146,7 @@ TEST_F(FormTest, ComboBoxStartsWithItsItemsSelectionAndText) {
   EXPECT_EQ((*baud->Items())[3], "115200");
   EXPECT_EQ(baud->ItemIndex(), 2);
   EXPECT_EQ(baud->Text(), "9600");
-  auto* choice = static_cast<Fl_Input_Choice*>(baud->Widget());
-  ASSERT_EQ(choice->menubutton()->size(), 5);  // four items and the end mark
-  EXPECT_STREQ(choice->menubutton()->menu()[0].label(), "2400");
-  EXPECT_EQ(choice->textsize(), 13);
+  EXPECT_EQ(static_cast<ComboWidget*>(baud->Widget())->Input()->textsize(), 13);
 
   EXPECT_EQ(form_->Port->Items()->Count(), 0);
   EXPECT_EQ(form_->Port->ItemIndex(), -1);
@@ -164,13 +160,6 @@ TEST_F(FormTest, ComboBoxSelectionTextAndList) {
   port->SetItemIndex(0);
   EXPECT_EQ(port->Text(), "3");
   EXPECT_EQ(port->ItemIndex(), 0);
-
-  // The user picks the second item from the list.
-  auto* choice = static_cast<Fl_Input_Choice*>(port->Widget());
-  choice->menubutton()->value(1);
-  choice->menubutton()->do_callback();
-  EXPECT_EQ(port->Text(), "12");
-  EXPECT_EQ(port->ItemIndex(), 1);
 
   // The user types another number.
   port->SetText("7");

@@ -15,9 +15,10 @@ namespace {
 
 std::string TemporaryNameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
-  return (target.parent_path() / ("." + target.filename().string() + ".tmp" +
-                                  std::to_string(getpid()) + "-" + std::to_string(counter++)))
-      .string();
+  std::string name = ".";
+  name += target.filename().string() + ".tmp" + std::to_string(getpid()) + "-" +
+          std::to_string(counter++);
+  return (target.parent_path() / name).string();
 }
 
 bool WriteAll(int fd, const std::string& contents) {

@@ -15,6 +15,17 @@ void Clicked(Fl_Widget*, void* control) {
   CallEvent(sender->OnClick, sender);
 }
 
+// A label's text starts at the label's left edge, where the window description measures it from
+// (FLTK would indent a left-aligned label by 3 pixels on each side).
+class LabelBox : public Fl_Box {
+ public:
+  using Fl_Box::Fl_Box;
+  void draw() override {
+    draw_box();
+    draw_label(x(), y(), w(), h(), align());
+  }
+};
+
 Fl_Widget* MakeEditWidget(const ControlDescription& row) {
   if (row.Alignment != taCenter) return new Fl_Input(0, 0, row.Width, row.Height);
   auto* display = new Fl_Box(FL_DOWN_BOX, 0, 0, row.Width, row.Height, nullptr);
@@ -34,8 +45,8 @@ Fl_Group* MakePanelGroup(const ControlDescription& row) {
 }  // namespace
 
 TCaptionedControl::TCaptionedControl(TComponent* Owner, Fl_Group* parent, Fl_Widget* widget,
-                                     const ControlDescription& row, int fontHeight)
-    : TControl(Owner, parent, widget, row, fontHeight) {
+                                     const ControlDescription& row, ControlFont font)
+    : TControl(Owner, parent, widget, row, font) {
   SetCaption(row.Text);
 }
 
@@ -45,21 +56,21 @@ void TCaptionedControl::SetCaption(const std::string& caption) {
   Widget()->redraw();
 }
 
-TLabel::TLabel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight)
-    : TCaptionedControl(Owner, parent, new Fl_Box(0, 0, row.Width, row.Height), row, fontHeight) {
+TLabel::TLabel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font)
+    : TCaptionedControl(Owner, parent, new LabelBox(0, 0, row.Width, row.Height), row, font) {
   Widget()->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
 }
 
-TButton::TButton(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight)
-    : TCaptionedControl(Owner, parent, new Fl_Button(0, 0, row.Width, row.Height), row,
-                        fontHeight) {
+TButton::TButton(TComponent* Owner, Fl_Group* parent, const ControlDescription& row,
+                 ControlFont font)
+    : TCaptionedControl(Owner, parent, new Fl_Button(0, 0, row.Width, row.Height), row, font) {
   Widget()->callback(Clicked<TButton>, this);
 }
 
 TCheckBox::TCheckBox(TComponent* Owner, Fl_Group* parent, const ControlDescription& row,
-                     int fontHeight)
+                     ControlFont font)
     : TCaptionedControl(Owner, parent, new Fl_Check_Button(0, 0, row.Width, row.Height), row,
-                        fontHeight) {
+                        font) {
   SetChecked(row.Checked);
   Widget()->callback(Clicked<TCheckBox>, this);
 }
@@ -72,21 +83,21 @@ void TCheckBox::SetChecked(bool checked) {
   static_cast<Fl_Check_Button*>(Widget())->value(checked ? 1 : 0);
 }
 
-TPanel::TPanel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight)
-    : TCaptionedControl(Owner, parent, MakePanelGroup(row), row, fontHeight) {}
+TPanel::TPanel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font)
+    : TCaptionedControl(Owner, parent, MakePanelGroup(row), row, font) {}
 
 Fl_Group* TPanel::Group() const {
   return Widget()->as_group();
 }
 
-TEdit::TEdit(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight)
-    : TControl(Owner, parent, MakeEditWidget(row), row, fontHeight),
+TEdit::TEdit(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font)
+    : TControl(Owner, parent, MakeEditWidget(row), row, font),
       readOnly_(row.ReadOnly),
       alignment_(row.Alignment),
       input_(dynamic_cast<Fl_Input*>(Widget())) {
   if (input_) {
-    input_->textfont(FL_HELVETICA);
-    input_->textsize(fontHeight);
+    input_->textfont(font.face);
+    input_->textsize(font.height);
     input_->readonly(readOnly_ ? 1 : 0);
   }
   SetText(row.Text);

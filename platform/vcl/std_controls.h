@@ -18,7 +18,7 @@ class TCaptionedControl : public TControl {
 
  protected:
   TCaptionedControl(TComponent* Owner, Fl_Group* parent, Fl_Widget* widget,
-                    const ControlDescription& row, int fontHeight);
+                    const ControlDescription& row, ControlFont font);
 
  private:
   std::string caption_;
@@ -26,19 +26,19 @@ class TCaptionedControl : public TControl {
 
 class TLabel : public TCaptionedControl {
  public:
-  TLabel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight);
+  TLabel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font);
 };
 
 class TButton : public TCaptionedControl {
  public:
-  TButton(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight);
+  TButton(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font);
 
   TNotifyEvent OnClick;
 };
 
 class TCheckBox : public TCaptionedControl {
  public:
-  TCheckBox(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight);
+  TCheckBox(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font);
 
   bool Checked() const;
   void SetChecked(bool checked);
@@ -49,7 +49,7 @@ class TCheckBox : public TCaptionedControl {
 // Holds other controls; their positions count from its top-left corner.
 class TPanel : public TCaptionedControl {
  public:
-  TPanel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight);
+  TPanel(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font);
 
   Fl_Group* Group() const;
 };
@@ -58,7 +58,7 @@ class TPanel : public TCaptionedControl {
 // an input); the others take typing unless read-only.
 class TEdit : public TControl {
  public:
-  TEdit(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, int fontHeight);
+  TEdit(TComponent* Owner, Fl_Group* parent, const ControlDescription& row, ControlFont font);
 
   std::string Text() const;
   // Also fires OnChange, as a program's own change of the text does.

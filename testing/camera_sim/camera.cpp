@@ -152,9 +152,9 @@ struct Camera::Impl final : PartContext {
 
   // With the lock held; false once the device has gone away. Sets `wentAway` when this byte
   // was its last.
-  bool HearByte(uint8_t byte, int rate, bool& wentAway) {
+  bool HearByte(uint8_t byte, int rate, std::size_t read, bool& wentAway) {
     if (vanished) return false;
-    wire.push_back({Clock::now(), Direction::kToCamera, byte, rate});
+    wire.push_back({Clock::now(), Direction::kToCamera, byte, rate, read});
     Deliver(byte, rate);
     ++heard_since_faults;
     if (faults_.vanishAfterBytes && heard_since_faults >= *faults_.vanishAfterBytes) {
@@ -181,6 +181,7 @@ struct Camera::Impl final : PartContext {
   std::vector<WireByte> wire;
   std::vector<Event> events;
   std::size_t heard_since_faults = 0;
+  std::size_t reads = 0;
   bool vanished = false;
   Clock::time_point line_tail;
   Clock::time_point next_input;
@@ -204,9 +205,14 @@ void Camera::SetVanishHandler(std::function<void()> handler) {
 std::size_t Camera::Receive(std::span<const uint8_t> bytes, int rate) {
   std::size_t taken = 0;
   bool wentAway = false;
+  std::size_t read;
+  {
+    std::lock_guard lock(impl_->mutex);
+    read = ++impl_->reads;
+  }
   if (!impl_->config.pace) {
     std::lock_guard lock(impl_->mutex);
-    while (taken < bytes.size() && impl_->HearByte(bytes[taken], rate, wentAway)) ++taken;
+    while (taken < bytes.size() && impl_->HearByte(bytes[taken], rate, read, wentAway)) ++taken;
   } else {
     const Clock::duration perByte = LineTime(rate);
     // The bytes of one chunk follow each other on the line; a late wake-up does not lengthen it.
@@ -223,7 +229,7 @@ std::size_t Camera::Receive(std::span<const uint8_t> bytes, int rate) {
       }
       std::this_thread::sleep_until(arrival);
       std::lock_guard lock(impl_->mutex);
-      if (!impl_->HearByte(byte, rate, wentAway)) break;
+      if (!impl_->HearByte(byte, rate, read, wentAway)) break;
       ++taken;
     }
   }

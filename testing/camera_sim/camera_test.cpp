@@ -11,6 +11,7 @@
 namespace camera_sim {
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -671,6 +672,19 @@ TEST(Line, PacingTakesTheLineTime) {
   const auto answer = host.Exchange(kStart, 9600);  // 8 bytes in, 6 out: 14 ms at 9600
   EXPECT_THAT(answer.bytes, ElementsAreArray(kAckCompletion));
   EXPECT_GE(Clock::now() - start, std::chrono::microseconds(14 * 1000));
+}
+
+TEST(Line, BytesOfOneReadShareItsNumber) {
+  TestHost host;
+  host.Exchange(kStart, 9600);
+  host.Exchange({0x88, 0x30}, 9600);
+  std::vector<std::size_t> toCamera;
+  std::vector<std::size_t> fromCamera;
+  for (const WireByte& byte : host.camera().Wire()) {
+    (byte.direction == Direction::kToCamera ? toCamera : fromCamera).push_back(byte.read);
+  }
+  EXPECT_THAT(toCamera, ElementsAre(1, 1, 1, 1, 1, 1, 1, 1, 2, 2));
+  EXPECT_THAT(fromCamera, Each(0u));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,9 @@ struct WireByte {
   Direction direction;
   uint8_t value;
   int rate;  // the rate it was sent at
+  // Bytes to the camera: the number of the camera's read of the line it came in (from 1), so the
+  // bytes of one of the program's writes share a number; 0 for bytes from the camera.
+  std::size_t read = 0;
 };
 
 // A decoded event, e.g. "dsp block 0x0080 accepted (64 bytes)", "visca version 0 0x1234",
