@@ -12,15 +12,11 @@
 
 #include "camera_link/dsp_image.h"
 #include "download_tool/Orvo_DownloadAP.h"
+#include "download_tool/test_support/click_fixture.h"
 #include "download_tool/test_support/image_files.h"
 #include "download_tool/test_support/message_recorder.h"
-#include "platform/serial/temp_port_folders.h"
-#include "platform/vcl/application.h"
 #include "platform/win32/comm.h"
 #include "testing/camera_sim/camera.h"
-#include "testing/camera_sim/in_process_port.h"
-#include "testing/camera_sim/pty_transport.h"
-#include "testing/pty/temp_folder.h"
 
 namespace download_test {
 namespace {
@@ -29,53 +25,21 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-constexpr int kTechnicianRate = 9600;
-
 // What the three controls a run disables looked like on each event pass of the run loop.
 struct ControlsSeen {
   int passes = 0;
   int passesAllDisabled = 0;
 };
 
-class DownloadClickTest : public serial::TempPortFolders {
+class DownloadClickTest : public ClickFixture {
  protected:
-  void SetUp() override {
-    serial::TempPortFolders::SetUp();
-    vcl::Application->Initialize();
-  }
-  void TearDown() override {
-    window.reset();
-    transport.reset();
-    inProcess.reset();
-    camera.reset();
-    serial::TempPortFolders::TearDown();
-  }
-
-  void StartCamera() {
-    camera_sim::CameraConfig config;
-    config.cameraRate = kTechnicianRate;
-    camera = std::make_unique<camera_sim::Camera>(config);
-    transport = std::make_unique<camera_sim::PtyTransport>(*camera, Ports(), 1);
-  }
-
-  // The window as the technician finds it: shown once, the port list built.
+  // The window, recording every text the status field is given, in order, also those no event
+  // pass would show.
   void BuildWindow() {
-    window = std::make_unique<TOrvo_K70DRV_DownloadAP>(nullptr);
-    // Every text the status field is given, in order, also those no event pass would show.
+    ClickFixture::BuildWindow();
     window->Processing_States->OnChange = [this](vcl::TObject*) {
       statusTexts.push_back(window->Processing_States->Text());
     };
-    window->FormShow(window.get());
-  }
-
-  std::string WriteImage(const std::string& name, const Bytes& bytes) {
-    return download_test::WriteImage(files.Path(), name, bytes);
-  }
-
-  void Tick(bool dsp, bool cm, bool control) {
-    window->DSP_CheckBox->SetChecked(dsp);
-    window->CM_CheckBox->SetChecked(cm);
-    window->Motor_CheckBox->SetChecked(control);
   }
 
   // Clicks "DownLoad AP" and returns once the handler has; `seen` counts the event passes.
@@ -97,25 +61,7 @@ class DownloadClickTest : public serial::TempPortFolders {
 
   std::vector<std::string> StatusTexts() const { return statusTexts; }
 
-  void ExpectIdle() {
-    EXPECT_EQ(window->Processing_States->Text(), "Ready");
-    EXPECT_TRUE(window->DownLoadAP->Enabled());
-    EXPECT_TRUE(window->ComPort_ComboBox->Enabled());
-    EXPECT_TRUE(window->BaudRate_ComboBox->Enabled());
-    // The port is closed again: another program may open it.
-    const win32::HANDLE port =
-        win32::CreateFileA("\\\\.\\COM1", win32::GENERIC_READ | win32::GENERIC_WRITE, 0, nullptr,
-                           win32::OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(port, win32::INVALID_HANDLE_VALUE);
-    if (port != win32::INVALID_HANDLE_VALUE) win32::CloseHandle(port);
-  }
-
-  pty::TempFolder files;
   MessageRecorder boxes;
-  std::unique_ptr<camera_sim::Camera> camera;
-  std::unique_ptr<camera_sim::PtyTransport> transport;
-  std::unique_ptr<camera_sim::InProcessPort> inProcess;
-  std::unique_ptr<TOrvo_K70DRV_DownloadAP> window;
   ControlsSeen seen;
   std::vector<std::string> statusTexts;
 };

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include "camera_link/dsp_image.h"
 #include "download_tool/test_support/baud_server.h"
 #include "download_tool/test_support/image_files.h"
