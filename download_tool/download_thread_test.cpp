@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "camera_link/dsp_image.h"
 #include "download_tool/test_support/baud_server.h"
 #include "download_tool/test_support/image_files.h"
@@ -144,7 +146,7 @@ TEST_F(DownloadThreadTest, TheControlBoardAloneSendsNoStartCommand) {
 struct FileFailureCase {
   const char* name;
   bool dsp, cm, control;
-  const char* dspFile;  // null: no such file; "" an empty file
+  const char* dspFile;  // null: no such file; "" an empty file; "/" a folder
   const char* cmFile;
   const char* controlFile;
   std::vector<std::string> boxes;
@@ -161,6 +163,9 @@ TEST_P(DownloadFileFailureTest, EndsWithItsMessages) {
       path = "0";
     } else if (*kind == '\0') {
       path = WriteImage(name, {});
+    } else if (*kind == '/') {
+      path = (files.Path() / name).string();
+      std::filesystem::create_directory(path);
     } else {
       path = WriteImage(name, name == std::string("dsp.bin") ? DspImage() : Pattern(50, 9));
     }
@@ -236,6 +241,30 @@ INSTANTIATE_TEST_SUITE_P(
                                       "",
                                       "x",
                                       {"Camera File Size Error !!", "Download Error !!"}},
+                      FileFailureCase{"DspPathIsAFolder",
+                                      true,
+                                      true,
+                                      true,
+                                      "/",
+                                      "x",
+                                      "x",
+                                      {"Open DSP FW File  Error !!", "Download Error !!"}},
+                      FileFailureCase{"CameraPathIsAFolder",
+                                      false,
+                                      true,
+                                      false,
+                                      "x",
+                                      "/",
+                                      "x",
+                                      {"Open Camera FW File  Error !!", "Download Error !!"}},
+                      FileFailureCase{"ControlPathIsAFolder",
+                                      true,
+                                      false,
+                                      true,
+                                      "x",
+                                      "x",
+                                      "/",
+                                      {"Open Control FW File  Error !!", "Download Error !!"}},
                       FileFailureCase{"EmptyControlFile",
                                       false,
                                       true,
