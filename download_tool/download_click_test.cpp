@@ -60,6 +60,12 @@ class DownloadClickTest : public ClickFixture {
   }
 
   std::vector<std::string> StatusTexts() const { return statusTexts; }
+  // The same, a text that the loop showed again as it took it again counted once.
+  std::vector<std::string> StatusTextsOnce() const {
+    std::vector<std::string> texts = statusTexts;
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+  }
 
   MessageRecorder boxes;
   ControlsSeen seen;
@@ -67,14 +73,15 @@ class DownloadClickTest : public ClickFixture {
 };
 
 // The status field of a run of the DSP image alone: its previous text until the first block,
-// then k x 100 / 382 after block k, 100 at the end, then "Ready".
-std::vector<std::string> DspRunPercentages() {
+// then every percentage k x 100 / 382 after block k, in order, 100 at the end, then "Ready".
+std::vector<std::string> DspRunTexts() {
   std::vector<std::string> texts;
   for (int block = 0; block < 382; ++block) {
     const std::string text = std::to_string(block * 100 / 382) + " %";
     if (texts.empty() || texts.back() != text) texts.push_back(text);
   }
   texts.push_back("100 %");
+  texts.push_back("Ready");
   return texts;
 }
 
@@ -89,23 +96,7 @@ TEST_F(DownloadClickTest, ARunOfTheDspImageShowsItsProgressThenReady) {
   Click();
 
   EXPECT_THAT(boxes.Texts(), IsEmpty());
-  std::vector<std::string> shown = StatusTexts();
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "Ready");
-  shown.pop_back();
-  // The status keeps its previous text until the first block; then the loop shows each
-  // percentage it takes (the same one again when the worker handed it over again), in the
-  // table's order, ending with 100.
-  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
-  const std::vector<std::string> table = DspRunPercentages();
-  EXPECT_EQ(shown.front(), "0 %");
-  EXPECT_EQ(shown.back(), "100 %");
-  auto next = table.begin();
-  for (const std::string& text : shown) {
-    next = std::find(next, table.end(), text);
-    ASSERT_NE(next, table.end()) << text << " out of order in " << ::testing::PrintToString(shown);
-  }
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "99 %"), shown.end());
+  EXPECT_EQ(StatusTextsOnce(), DspRunTexts());
   EXPECT_GT(seen.passes, 0);
   EXPECT_EQ(seen.passesAllDisabled, seen.passes);
   ExpectIdle();
@@ -164,6 +155,11 @@ TEST_F(DownloadClickTest, ARefused115200IsAComPortErrorThenADownloadError) {
   // The worker has its refusal before the window's box opens: the two boxes come in either order.
   EXPECT_THAT(boxes.Texts(), UnorderedElementsAre("ComPort  Error !!", "Download Error !!"));
   EXPECT_THAT(StatusTexts(), ElementsAre("Ready"));
+  // After the start command, the camera hears the window's address-set broadcast; no camera
+  // answers it at the rate the line kept, so it goes six times.
+  Bytes expected = {0x81, 0x01, 0x04, 0x75, 0xBB, 0xCC, 0xDD, 0xFF};
+  for (int i = 0; i < 6; ++i) expected.insert(expected.end(), {0x88, 0x30, 0x01, 0xFF});
+  EXPECT_EQ(ToCamera(), expected);
   EXPECT_TRUE(window->DownLoadAP->Enabled());
   EXPECT_NE(inProcess->Open(), nullptr);  // closed again
 }
@@ -184,6 +180,27 @@ TEST_F(DownloadClickTest, ASecondClickAfterAFailedRunStartsAtZero) {
   EXPECT_EQ(shown[shown.size() - 2], "100 %");
   EXPECT_EQ(shown.back(), "Ready");
   EXPECT_EQ(boxes.Texts().size(), 2u);
+}
+
+// The click starts the progress afresh: after a run of the DSP and the camera-module image, which
+// ends with the percentages of both phases, a run of the DSP image shows every percentage of its
+// own from 0.
+TEST_F(DownloadClickTest, ARunAfterARunOfTwoImagesStartsItsProgressAtZero) {
+  StartCamera();
+  BuildWindow();
+  window->DSP_PATH_Edit->SetText(WriteImage("dsp.bin", DspImage()));
+  window->CM_PATH_Edit->SetText(WriteImage("cm.bin", Pattern(1000, 7)));
+  Tick(true, true, false);
+  Click();
+  ASSERT_THAT(boxes.Texts(), IsEmpty());
+  ASSERT_GE(StatusTexts().size(), 3u);
+  // 95 from the DSP phase (share 96.07), 3 from the camera module's last packet (share 3.93)
+  EXPECT_EQ(StatusTexts()[StatusTexts().size() - 3], "98 %");
+
+  Tick(true, false, false);
+  Click();
+  EXPECT_THAT(boxes.Texts(), IsEmpty());
+  EXPECT_EQ(StatusTextsOnce(), DspRunTexts());
 }
 
 }  // namespace

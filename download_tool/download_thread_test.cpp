@@ -61,6 +61,7 @@ class DownloadThreadTest : public RunFixture {
   }
 
   // What the click does before it starts the worker; then the worker runs on this thread.
+  // `rates` gets every baud rate the run asked for, in order.
   void RunDownload(BaudServer::Refuse refuse = nullptr) {
     BaudServer server(run, std::move(refuse));
     StartReceiver();
@@ -69,6 +70,7 @@ class DownloadThreadTest : public RunFixture {
     EXPECT_FALSE(run.Downloading);
     EXPECT_FALSE(run.DownloadThreadRunning);
     StopReceiver();
+    for (const BaudServer::Request& request : server.Requests()) rates.push_back(request.rate);
   }
 
   void TearDown() override {
@@ -78,6 +80,7 @@ class DownloadThreadTest : public RunFixture {
   }
 
   pty::TempFolder files;
+  std::vector<int> rates;
   std::unique_ptr<camera_sim::Camera> camera;
   std::unique_ptr<camera_sim::PtyTransport> transport;
 };
@@ -86,6 +89,7 @@ struct SequenceCase {
   const char* name;
   bool dsp, cm, control;
   std::vector<std::string> steps;
+  std::vector<int> rates;  // the baud rates the run asks for, in order
 };
 
 class DownloadSequenceTest : public DownloadThreadTest,
@@ -107,6 +111,7 @@ TEST_P(DownloadSequenceTest, LoadsTheSelectedImagesInOrder) {
   EXPECT_THAT(boxes.Texts(), IsEmpty());
   EXPECT_EQ(run.ProgressPercent, 100);
   EXPECT_EQ(Steps(camera->Events()), c.steps);
+  EXPECT_EQ(rates, c.rates);
   if (c.dsp) {
     const Bytes memory = camera->DspMemory();
     EXPECT_TRUE(std::equal(dsp.begin() + kDspPayloadOffset, dsp.begin() + kDspPayloadEnd,
@@ -123,13 +128,31 @@ TEST_P(DownloadSequenceTest, LoadsTheSelectedImagesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     BySelection, DownloadSequenceTest,
     ::testing::Values(
-        SequenceCase{"Dsp", true, false, false, {"start", "dsp", "address set"}},
-        SequenceCase{"Cm", false, true, false, {"start", "cm", "address set"}},
-        SequenceCase{"Control", false, false, true, {"control"}},
-        SequenceCase{"DspCm", true, true, false, {"start", "dsp", "cm", "address set"}},
-        SequenceCase{"DspControl", true, false, true, {"start", "dsp", "address set", "control"}},
-        SequenceCase{"CmControl", false, true, true, {"start", "cm", "address set", "control"}},
-        SequenceCase{"All", true, true, true, {"start", "dsp", "cm", "address set", "control"}}),
+        // The link start asks for the technician's rate, then 115200; the control board's loader
+        // start does the same, after a ping at 115200 when it comes first.
+        SequenceCase{"Dsp", true, false, false, {"start", "dsp", "address set"}, {9600, 115200}},
+        SequenceCase{"Cm", false, true, false, {"start", "cm", "address set"}, {9600, 115200}},
+        SequenceCase{"Control", false, false, true, {"control"}, {115200, 9600, 115200}},
+        SequenceCase{
+            "DspCm", true, true, false, {"start", "dsp", "cm", "address set"}, {9600, 115200}},
+        SequenceCase{"DspControl",
+                     true,
+                     false,
+                     true,
+                     {"start", "dsp", "address set", "control"},
+                     {9600, 115200, 9600, 115200}},
+        SequenceCase{"CmControl",
+                     false,
+                     true,
+                     true,
+                     {"start", "cm", "address set", "control"},
+                     {9600, 115200, 9600, 115200}},
+        SequenceCase{"All",
+                     true,
+                     true,
+                     true,
+                     {"start", "dsp", "cm", "address set", "control"},
+                     {9600, 115200, 9600, 115200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadThreadTest, TheControlBoardAloneSendsNoStartCommand) {

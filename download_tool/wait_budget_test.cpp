@@ -1,5 +1,6 @@
-// The fixed budgets of the run's exchanges, on a line that answers at once and pauses that take
-// no time: tries counted on the wire, scans and polls counted as the pauses of the waiting thread.
+// The run's exchanges on a line that answers at once, with pauses that take no time: their fixed
+// budgets (tries counted on the wire, scans and polls counted as the pauses of the waiting thread)
+// and the percentage each step hands to the window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
         BlockReplyCase{"Silence", {}, -1, false}),
     [](const ::testing::TestParamInfo<BlockReplyCase>& info) { return info.param.name; });
 
+// A camera that takes everything.
+Bytes DspCamera(const Bytes& written) {
+  if (written == kAnnounce) return kCompletion;
+  if (written.size() == 2 * kDspBlockSize + 9) return {0x90, 0x51, 0x01, 0xFF};
+  return {0x90, 0x41, 0xFF, 0x90, 0x51, 0xFF};
+}
+
+// After block k (from 0) the window is handed k x 100 / 382, before the next block goes out; the
+// probe hands nothing over.
+TEST_F(WaitBudgetTest, TheDspPhaseHandsOverThePercentageOfEachBlock) {
+  run.TotalBytes = static_cast<int>(kDspPayloadSize);
+  line->SetAnswer(DspCamera);
+  const Bytes image = DspImage();
+  EXPECT_EQ(DSP_FW_Update(run, image.data(), static_cast<int>(image.size())), 0);
+  std::vector<int> expected;
+  for (int k = 0; k < 382; ++k) expected.push_back(k * 100 / 382);
+  EXPECT_EQ(line->Percentages(), expected);
+  const std::vector<Bytes> writes = line->Writes();
+  EXPECT_EQ(std::count(writes.begin(), writes.end(), kAnnounce), 383);
+}
+
 struct VersionCase {
   const char* name;
   int answeredWords;  // version words answered before the camera falls silent
@@ -143,10 +165,9 @@ TEST_P(VersionAttemptsTest, AWordTriesFourTimes) {
   run.TotalBytes = static_cast<int>(kDspPayloadSize);
   int versionFrames = 0;
   line->SetAnswer([&](const Bytes& written) -> Bytes {
-    if (written == kAnnounce) return kCompletion;
-    if (written.size() == 2 * kDspBlockSize + 9) return {0x90, 0x51, 0x01, 0xFF};
-    if (versionFrames++ < c.answeredWords) return {0x90, 0x41, 0xFF, 0x90, 0x51, 0xFF};
-    return {};
+    const bool version = written.size() == 11;
+    if (version && versionFrames++ >= c.answeredWords) return {};
+    return DspCamera(written);
   });
   const Bytes image = DspImage();
   EXPECT_EQ(DSP_FW_Update(run, image.data(), static_cast<int>(image.size())), -1);
