@@ -181,21 +181,19 @@ class DownloadFileFailureTest : public DownloadThreadTest,
 TEST_P(DownloadFileFailureTest, EndsWithItsMessages) {
   const FileFailureCase& c = GetParam();
   StartCamera();
-  const auto place = [this](const char* kind, std::string& path, const char* name) {
-    if (kind == nullptr) {
-      path = "0";
-    } else if (*kind == '\0') {
-      path = WriteImage(name, {});
-    } else if (*kind == '/') {
-      path = (files.Path() / name).string();
-      std::filesystem::create_directory(path);
-    } else {
-      path = WriteImage(name, name == std::string("dsp.bin") ? DspImage() : Pattern(50, 9));
+  const auto place = [this](const char* kind, const char* name) -> std::string {
+    if (kind == nullptr) return std::to_string(0);
+    if (*kind == '\0') return WriteImage(name, {});
+    if (*kind == '/') {
+      const std::filesystem::path folder = files.Path() / name;
+      std::filesystem::create_directory(folder);
+      return folder.string();
     }
+    return WriteImage(name, name == std::string("dsp.bin") ? DspImage() : Pattern(50, 9));
   };
-  place(c.dspFile, run.DSP_Path, "dsp.bin");
-  place(c.cmFile, run.CM_Path, "cm.bin");
-  place(c.controlFile, run.Motor_Path, "control.bin");
+  run.DSP_Path = place(c.dspFile, "dsp.bin");
+  run.CM_Path = place(c.cmFile, "cm.bin");
+  run.Motor_Path = place(c.controlFile, "control.bin");
   Select(c.dsp, c.cm, c.control);
   const int before = run.ProgressPercent;
 
