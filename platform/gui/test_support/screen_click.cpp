@@ -15,8 +15,11 @@ bool ClickOnScreen(Fl_Widget& widget) {
   const int x = widget.as_window() ? widget.w() / 2 : widget.x() + widget.w() / 2;
   const int y = widget.as_window() ? widget.h() / 2 : widget.y() + widget.h() / 2;
   XFlush(fl_display);
-  const std::string command = "xdotool mousemove --window " + std::to_string(fl_xid(window)) + " " +
-                              std::to_string(x) + " " + std::to_string(y) + " click 1";
+  const std::string id = std::to_string(fl_xid(window));
+  // Sent to this window, so that it gets the click even where a window of another program lies
+  // over it; the window library still delivers it, or holds it back, as it does a real one.
+  const std::string command = "xdotool mousemove --window " + id + " " + std::to_string(x) + " " +
+                              std::to_string(y) + " click --window " + id + " 1";
   return std::system(command.c_str()) == 0;
 }
 
