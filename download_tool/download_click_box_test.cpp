@@ -175,6 +175,10 @@ struct WorkerStartCase {
   bool cameraHearsTheStartCommand;  // the download worker ran
 };
 
+std::ostream& operator<<(std::ostream& out, const WorkerStartCase& c) {
+  return out << c.name;
+}
+
 class WorkerThatCannotStartTest : public DownloadClickBoxTest,
                                   public ::testing::WithParamInterface<WorkerStartCase> {};
 
