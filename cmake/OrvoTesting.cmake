@@ -1,14 +1,27 @@
-# orvo_add_test(NAME SOURCES ... LIBS ... [LABELS ...])
-# One GoogleTest executable in build/tests, its cases registered with CTest.
+# orvo_add_test(NAME SOURCES ... LIBS ... [LABELS ...] [LOCKS ...])
+# One GoogleTest executable in build/tests, its cases registered with CTest. LOCKS names resources
+# that no two tests may use at the same time (ORVO_SCREEN_LOCK: the display's pointer and the main
+# window's caption).
+set(ORVO_SCREEN_LOCK screen)
 function(orvo_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                                         Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
+  # The cases are known only once discovered: a script that CTest reads after the discovery's own
+  # gives them their properties (the discovery's PROPERTIES would split a list of labels).
+  set(properties "")
   if(T_LABELS)
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
-  else()
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
+    string(APPEND properties " LABELS \"${T_LABELS}\"")
+  endif()
+  if(T_LOCKS)
+    string(APPEND properties " RESOURCE_LOCK \"${T_LOCKS}\"")
+  endif()
+  if(properties)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+    file(WRITE "${script}" "set_tests_properties(\${${name}_TESTS} PROPERTIES${properties})\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()

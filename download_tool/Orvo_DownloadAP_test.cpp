@@ -10,19 +10,44 @@
 #include <string>
 #include <vector>
 
+#include "download_tool/program_start.h"
 #include "download_tool/test_support/message_recorder.h"
 #include "platform/serial/temp_port_folders.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/registry_test_seam.h"
 #include "platform/win32/comm.h"
+#include "platform/win32/device_name_seam.h"
 #include "testing/pty/pty_pair.h"
 
 namespace {
+
+// A device that opens and does nothing else.
+class IdleDevice : public serial::Device {
+ public:
+  bool GetSettings(serial::LineSettings&) override { return true; }
+  bool SetSettings(const serial::LineSettings&) override { return true; }
+  int BytesWaiting() override { return 0; }
+  int Read(uint8_t*, int) override { return 0; }
+  int Write(const uint8_t*, int count) override { return count; }
+  void Flush(bool, bool) override {}
+};
 
 class MainWindowTest : public serial::TempPortFolders {
  protected:
   void SetUp() override {
     serial::TempPortFolders::SetUp();
     vcl::Application->Initialize();
+  }
+  void TearDown() override {
+    vcl::SetSerialCommValues(nullptr);
+    for (const std::string& name : namedDevices) win32::RemoveTestDeviceName(name);
+    serial::TempPortFolders::TearDown();
+  }
+
+  // A device that opens as "\\.\<name>".
+  void NamedDevice(const std::string& name) {
+    win32::InstallTestDeviceName(name, [] { return std::make_unique<IdleDevice>(); });
+    namedDevices.push_back(name);
   }
 
   std::unique_ptr<TOrvo_K70DRV_DownloadAP> Build() {
@@ -37,6 +62,7 @@ class MainWindowTest : public serial::TempPortFolders {
   }
 
   download_test::MessageRecorder boxes;
+  std::vector<std::string> namedDevices;
 };
 
 TEST_F(MainWindowTest, IsTheDescribedFixedDialog) {
@@ -184,11 +210,61 @@ TEST_F(MainWindowTest, ListsThePortsThatOpenInTheSystemsOrderAndSelectsTheFirst)
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// Only the fourth character of a value is read: a digit 1 to 9 there lets the value in, whatever
+// follows it, and anything else leaves it out, even when its device opens.
+TEST_F(MainWindowTest, OnlyValuesWithADigitInFourthPlaceAreListed) {
+  pty::PtyPair com10(Ports(), 10);
+  pty::PtyPair com3(Ports(), 3);
+  for (const char* name : {"COM0", "COMA", "CNCA0", "COM", "CO", "COM3x"}) NamedDevice(name);
+  vcl::SetSerialCommValues([] {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"\\Device\\Zero", "COM0"}, {"\\Device\\Letter", "COMA"},    {"\\Device\\Cnca0", "CNCA0"},
+        {"\\Device\\Three", "COM"}, {"\\Device\\Two", "CO"},         {"\\Device\\Empty", ""},
+        {"\\Device\\Ten", "COM10"}, {"\\Device\\Trailing", "COM3x"}, {"\\Device\\Nine", "COM9"},
+        {"\\Device\\Plain", "COM3"}};
+  });
+  auto window = Build();
+  // COM9 passes the rule but has no device; COM10 opens as \\.\COM10, there being no COM1.
+  EXPECT_EQ(ListedPorts(*window), (std::vector<std::string>{"10", "3x", "3"}));
+  EXPECT_EQ(window->ComPort_ComboBox->Text(), "10");
+  EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(MainWindowTest, APortThatDoesNotOpenIsNotListed) {
   pty::PtyPair com4(Ports(), 4);
   std::filesystem::create_symlink(Dev() / "nothing", Ports() / "COM6");
   auto window = Build();
   EXPECT_EQ(ListedPorts(*window), std::vector<std::string>{"4"});
 }
+
+struct StartFailureCase {
+  const char* name;
+  std::function<void()> fail;  // how the system's serial port key fails
+  const char* shown;
+};
+
+class StartFailureTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<StartFailureCase> {};
+
+// The port list is built while the window is created: a failure there escapes the start.
+TEST_P(StartFailureTest, IsShownAndTheProgramEndsWithZero) {
+  vcl::SetSerialCommValues([fail = GetParam().fail] {
+    fail();
+    return std::vector<std::pair<std::string, std::string>>{};
+  });
+  EXPECT_EQ(WinMain(), 0);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, GetParam().shown);
+  EXPECT_EQ(boxes.Boxes()[0].title, vcl::Application->Title());
+  EXPECT_EQ(vcl::Application->MainForm(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thrown, StartFailureTest,
+    ::testing::Values(StartFailureCase{"Exception",
+                                       [] { throw vcl::Exception("The key cannot be read"); },
+                                       "The key cannot be read"},
+                      StartFailureCase{"NoException", [] { throw 42; }, ""}),
+    [](const ::testing::TestParamInfo<StartFailureCase>& info) { return info.param.name; });
 
 }  // namespace

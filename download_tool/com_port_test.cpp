@@ -1,7 +1,10 @@
 #include "download_tool/com_port.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -82,6 +85,23 @@ TEST_F(ComPortTest, ARefusedRateAtOpeningClosesThePortAgain) {
   EXPECT_EQ(run.hComPort, win32::INVALID_HANDLE_VALUE);
   // Closed again: the exclusive port opens at once.
   EXPECT_NE(port->Open(), nullptr);
+}
+
+// The program changes the rate, the data bits, the parity and the stop bits; the camera's line
+// keeps the flow control its driver has.
+TEST_F(ComPortTest, TheLineKeepsItsFlowControlThroughOpenAndBaudChange) {
+  pty::PtyPair far(Ports(), 11);
+  far.SetSlaveFlowControl(true);
+  ASSERT_TRUE(OpenPort(11, 9600));
+  ASSERT_EQ(SetComBaudRate(run, 115200), 0);
+  const serial::TerminalLine line = far.SlaveLine();
+  EXPECT_EQ(line.settings.baud, 115200);
+  EXPECT_EQ(line.settings.dataBits, 8);
+  EXPECT_EQ(line.settings.parity, serial::Parity::kNone);
+  EXPECT_EQ(line.settings.stopBits, serial::StopBits::kOne);
+  EXPECT_TRUE(line.raw);
+  EXPECT_TRUE(line.hardwareFlow);
+  EXPECT_TRUE(line.softwareFlow);
 }
 
 TEST_F(ComPortTest, ClosingWhenNothingIsOpenDoesNothing) {

@@ -1,21 +1,16 @@
 // The "DownLoad AP" button: a download run, with the GUI thread's run loop.
-#include <cstdio>
-#include <string>
-
 #include "download_tool/Orvo_DownloadAP.h"
 #include "download_tool/com_port.h"
 #include "download_tool/download_thread.h"
 #include "download_tool/error_box.h"
 #include "download_tool/gui_pause.h"
 #include "download_tool/receive_thread.h"
-#include "download_tool/visca_channel.h"
+#include "download_tool/run_loop.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/str_to_int.h"
 #include "platform/win32/threads.h"
 
 namespace {
-
-constexpr win32::DWORD kTurnPauseMs = 2;
 
 bool StartWorker(win32::LPTHREAD_START_ROUTINE entry, TRunState& run) {
   const win32::HANDLE worker = win32::CreateThread(nullptr, 0, entry, &run, 0, nullptr);
@@ -24,35 +19,15 @@ bool StartWorker(win32::LPTHREAD_START_ROUTINE entry, TRunState& run) {
   return true;
 }
 
-// Sets the rate the download worker asks for; a refusal goes back to it as -1, followed by the
-// address-set broadcast and the box.
-void ServeBaudRequest(TRunState& run) {
-  const int wanted = run.BaudRequest;
-  if (wanted <= 0) return;
-  if (SetComBaudRate(run, wanted) == 0) {
-    run.BaudRequest = 0;
-    return;
-  }
-  run.BaudRequest = -1;
-  ViscaAddressSet(run);
-  ShowErrorBox("ComPort  Error !!");
-}
-
-void ShowWaitingPercent(TRunState& run, vcl::TEdit& status) {
-  const int percent = run.ProgressPercent.exchange(-1);
-  if (percent < 0) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d %%", percent);
-  status.SetText(text);
-}
-
 void WaitForWorkers(TRunState& run) {
-  while (run.DownloadThreadRunning || run.ReceiveThreadRunning) PauseGuiThread(kTurnPauseMs);
+  while (run.DownloadThreadRunning || run.ReceiveThreadRunning) PauseGuiThread(kRunTurnPauseMs);
 }
 
 // Starts the download worker, then the receive worker. False when either could not be started:
-// the run is then over once the download worker, if it runs, has ended; every rate it asks for
-// meanwhile is refused, so that it ends with its own "Download Error !!".
+// the run is then over once the download worker, if it runs, has ended. Without a receive worker
+// no reply can come: every rate the download worker asks for is refused, so that it ends with its
+// own "Download Error !!", and the window's messages are processed meanwhile, since its boxes are
+// shown through them.
 bool StartWorkers(TRunState& run) {
   if (!StartWorker(DownloadThreadEntry, run)) {
     run.Downloading = false;
@@ -67,7 +42,8 @@ bool StartWorkers(TRunState& run) {
     while (run.DownloadThreadRunning) {
       int wanted = run.BaudRequest;
       if (wanted > 0) run.BaudRequest.compare_exchange_strong(wanted, -1);
-      PauseGuiThread(kTurnPauseMs);
+      PauseGuiThread(kRunTurnPauseMs);
+      vcl::Application->ProcessMessages();
     }
     return false;
   }
@@ -98,14 +74,7 @@ void TOrvo_K70DRV_DownloadAP::DownLoadAPClick(vcl::TObject*) {
   Run.Downloading = true;
   Run.DownloadThreadRunning = true;
   Run.ReceiveThreadRunning = true;
-  if (StartWorkers(Run)) {
-    while (Run.Downloading) {
-      ServeBaudRequest(Run);
-      ShowWaitingPercent(Run, *Processing_States);
-      PauseGuiThread(kTurnPauseMs);
-      vcl::Application->ProcessMessages();
-    }
-  }
+  if (StartWorkers(Run)) RunLoop(Run, *Processing_States);
   ShowWaitingPercent(Run, *Processing_States);
   WaitForWorkers(Run);
 

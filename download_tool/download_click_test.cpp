@@ -12,15 +12,11 @@
 
 #include "camera_link/dsp_image.h"
 #include "download_tool/Orvo_DownloadAP.h"
+#include "download_tool/test_support/click_fixture.h"
 #include "download_tool/test_support/image_files.h"
 #include "download_tool/test_support/message_recorder.h"
-#include "platform/serial/temp_port_folders.h"
-#include "platform/vcl/application.h"
 #include "platform/win32/comm.h"
 #include "testing/camera_sim/camera.h"
-#include "testing/camera_sim/in_process_port.h"
-#include "testing/camera_sim/pty_transport.h"
-#include "testing/pty/temp_folder.h"
 
 namespace download_test {
 namespace {
@@ -29,53 +25,21 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-constexpr int kTechnicianRate = 9600;
-
 // What the three controls a run disables looked like on each event pass of the run loop.
 struct ControlsSeen {
   int passes = 0;
   int passesAllDisabled = 0;
 };
 
-class DownloadClickTest : public serial::TempPortFolders {
+class DownloadClickTest : public ClickFixture {
  protected:
-  void SetUp() override {
-    serial::TempPortFolders::SetUp();
-    vcl::Application->Initialize();
-  }
-  void TearDown() override {
-    window.reset();
-    transport.reset();
-    inProcess.reset();
-    camera.reset();
-    serial::TempPortFolders::TearDown();
-  }
-
-  void StartCamera() {
-    camera_sim::CameraConfig config;
-    config.cameraRate = kTechnicianRate;
-    camera = std::make_unique<camera_sim::Camera>(config);
-    transport = std::make_unique<camera_sim::PtyTransport>(*camera, Ports(), 1);
-  }
-
-  // The window as the technician finds it: shown once, the port list built.
+  // The window, recording every text the status field is given, in order, also those no event
+  // pass would show.
   void BuildWindow() {
-    window = std::make_unique<TOrvo_K70DRV_DownloadAP>(nullptr);
-    // Every text the status field is given, in order, also those no event pass would show.
+    ClickFixture::BuildWindow();
     window->Processing_States->OnChange = [this](vcl::TObject*) {
       statusTexts.push_back(window->Processing_States->Text());
     };
-    window->FormShow(window.get());
-  }
-
-  std::string WriteImage(const std::string& name, const Bytes& bytes) {
-    return download_test::WriteImage(files.Path(), name, bytes);
-  }
-
-  void Tick(bool dsp, bool cm, bool control) {
-    window->DSP_CheckBox->SetChecked(dsp);
-    window->CM_CheckBox->SetChecked(cm);
-    window->Motor_CheckBox->SetChecked(control);
   }
 
   // Clicks "DownLoad AP" and returns once the handler has; `seen` counts the event passes.
@@ -96,39 +60,28 @@ class DownloadClickTest : public serial::TempPortFolders {
   }
 
   std::vector<std::string> StatusTexts() const { return statusTexts; }
-
-  void ExpectIdle() {
-    EXPECT_EQ(window->Processing_States->Text(), "Ready");
-    EXPECT_TRUE(window->DownLoadAP->Enabled());
-    EXPECT_TRUE(window->ComPort_ComboBox->Enabled());
-    EXPECT_TRUE(window->BaudRate_ComboBox->Enabled());
-    // The port is closed again: another program may open it.
-    const win32::HANDLE port =
-        win32::CreateFileA("\\\\.\\COM1", win32::GENERIC_READ | win32::GENERIC_WRITE, 0, nullptr,
-                           win32::OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(port, win32::INVALID_HANDLE_VALUE);
-    if (port != win32::INVALID_HANDLE_VALUE) win32::CloseHandle(port);
+  // The same, a text that the loop showed again as it took it again counted once.
+  std::vector<std::string> StatusTextsOnce() const {
+    std::vector<std::string> texts = statusTexts;
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
   }
 
-  pty::TempFolder files;
   MessageRecorder boxes;
-  std::unique_ptr<camera_sim::Camera> camera;
-  std::unique_ptr<camera_sim::PtyTransport> transport;
-  std::unique_ptr<camera_sim::InProcessPort> inProcess;
-  std::unique_ptr<TOrvo_K70DRV_DownloadAP> window;
   ControlsSeen seen;
   std::vector<std::string> statusTexts;
 };
 
 // The status field of a run of the DSP image alone: its previous text until the first block,
-// then k x 100 / 382 after block k, 100 at the end, then "Ready".
-std::vector<std::string> DspRunPercentages() {
+// then every percentage k x 100 / 382 after block k, in order, 100 at the end, then "Ready".
+std::vector<std::string> DspRunTexts() {
   std::vector<std::string> texts;
   for (int block = 0; block < 382; ++block) {
     const std::string text = std::to_string(block * 100 / 382) + " %";
     if (texts.empty() || texts.back() != text) texts.push_back(text);
   }
   texts.push_back("100 %");
+  texts.push_back("Ready");
   return texts;
 }
 
@@ -143,23 +96,7 @@ TEST_F(DownloadClickTest, ARunOfTheDspImageShowsItsProgressThenReady) {
   Click();
 
   EXPECT_THAT(boxes.Texts(), IsEmpty());
-  std::vector<std::string> shown = StatusTexts();
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "Ready");
-  shown.pop_back();
-  // The status keeps its previous text until the first block; then the loop shows each
-  // percentage it takes (the same one again when the worker handed it over again), in the
-  // table's order, ending with 100.
-  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
-  const std::vector<std::string> table = DspRunPercentages();
-  EXPECT_EQ(shown.front(), "0 %");
-  EXPECT_EQ(shown.back(), "100 %");
-  auto next = table.begin();
-  for (const std::string& text : shown) {
-    next = std::find(next, table.end(), text);
-    ASSERT_NE(next, table.end()) << text << " out of order in " << ::testing::PrintToString(shown);
-  }
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "99 %"), shown.end());
+  EXPECT_EQ(StatusTextsOnce(), DspRunTexts());
   EXPECT_GT(seen.passes, 0);
   EXPECT_EQ(seen.passesAllDisabled, seen.passes);
   ExpectIdle();
@@ -218,6 +155,11 @@ TEST_F(DownloadClickTest, ARefused115200IsAComPortErrorThenADownloadError) {
   // The worker has its refusal before the window's box opens: the two boxes come in either order.
   EXPECT_THAT(boxes.Texts(), UnorderedElementsAre("ComPort  Error !!", "Download Error !!"));
   EXPECT_THAT(StatusTexts(), ElementsAre("Ready"));
+  // After the start command, the camera hears the window's address-set broadcast; no camera
+  // answers it at the rate the line kept, so it goes six times.
+  Bytes expected = {0x81, 0x01, 0x04, 0x75, 0xBB, 0xCC, 0xDD, 0xFF};
+  for (int i = 0; i < 6; ++i) expected.insert(expected.end(), {0x88, 0x30, 0x01, 0xFF});
+  EXPECT_EQ(ToCamera(), expected);
   EXPECT_TRUE(window->DownLoadAP->Enabled());
   EXPECT_NE(inProcess->Open(), nullptr);  // closed again
 }
@@ -238,6 +180,27 @@ TEST_F(DownloadClickTest, ASecondClickAfterAFailedRunStartsAtZero) {
   EXPECT_EQ(shown[shown.size() - 2], "100 %");
   EXPECT_EQ(shown.back(), "Ready");
   EXPECT_EQ(boxes.Texts().size(), 2u);
+}
+
+// The click starts the progress afresh: after a run of the DSP and the camera-module image, which
+// ends with the percentages of both phases, a run of the DSP image shows every percentage of its
+// own from 0.
+TEST_F(DownloadClickTest, ARunAfterARunOfTwoImagesStartsItsProgressAtZero) {
+  StartCamera();
+  BuildWindow();
+  window->DSP_PATH_Edit->SetText(WriteImage("dsp.bin", DspImage()));
+  window->CM_PATH_Edit->SetText(WriteImage("cm.bin", Pattern(1000, 7)));
+  Tick(true, true, false);
+  Click();
+  ASSERT_THAT(boxes.Texts(), IsEmpty());
+  ASSERT_GE(StatusTexts().size(), 3u);
+  // 95 from the DSP phase (share 96.07), 3 from the camera module's last packet (share 3.93)
+  EXPECT_EQ(StatusTexts()[StatusTexts().size() - 3], "98 %");
+
+  Tick(true, false, false);
+  Click();
+  EXPECT_THAT(boxes.Texts(), IsEmpty());
+  EXPECT_EQ(StatusTextsOnce(), DspRunTexts());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "camera_link/dsp_image.h"
 #include "download_tool/test_support/baud_server.h"
 #include "download_tool/test_support/image_files.h"
@@ -59,6 +61,7 @@ class DownloadThreadTest : public RunFixture {
   }
 
   // What the click does before it starts the worker; then the worker runs on this thread.
+  // `rates` gets every baud rate the run asked for, in order.
   void RunDownload(BaudServer::Refuse refuse = nullptr) {
     BaudServer server(run, std::move(refuse));
     StartReceiver();
@@ -67,6 +70,7 @@ class DownloadThreadTest : public RunFixture {
     EXPECT_FALSE(run.Downloading);
     EXPECT_FALSE(run.DownloadThreadRunning);
     StopReceiver();
+    for (const BaudServer::Request& request : server.Requests()) rates.push_back(request.rate);
   }
 
   void TearDown() override {
@@ -76,6 +80,7 @@ class DownloadThreadTest : public RunFixture {
   }
 
   pty::TempFolder files;
+  std::vector<int> rates;
   std::unique_ptr<camera_sim::Camera> camera;
   std::unique_ptr<camera_sim::PtyTransport> transport;
 };
@@ -84,6 +89,7 @@ struct SequenceCase {
   const char* name;
   bool dsp, cm, control;
   std::vector<std::string> steps;
+  std::vector<int> rates;  // the baud rates the run asks for, in order
 };
 
 class DownloadSequenceTest : public DownloadThreadTest,
@@ -105,6 +111,7 @@ TEST_P(DownloadSequenceTest, LoadsTheSelectedImagesInOrder) {
   EXPECT_THAT(boxes.Texts(), IsEmpty());
   EXPECT_EQ(run.ProgressPercent, 100);
   EXPECT_EQ(Steps(camera->Events()), c.steps);
+  EXPECT_EQ(rates, c.rates);
   if (c.dsp) {
     const Bytes memory = camera->DspMemory();
     EXPECT_TRUE(std::equal(dsp.begin() + kDspPayloadOffset, dsp.begin() + kDspPayloadEnd,
@@ -121,13 +128,31 @@ TEST_P(DownloadSequenceTest, LoadsTheSelectedImagesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     BySelection, DownloadSequenceTest,
     ::testing::Values(
-        SequenceCase{"Dsp", true, false, false, {"start", "dsp", "address set"}},
-        SequenceCase{"Cm", false, true, false, {"start", "cm", "address set"}},
-        SequenceCase{"Control", false, false, true, {"control"}},
-        SequenceCase{"DspCm", true, true, false, {"start", "dsp", "cm", "address set"}},
-        SequenceCase{"DspControl", true, false, true, {"start", "dsp", "address set", "control"}},
-        SequenceCase{"CmControl", false, true, true, {"start", "cm", "address set", "control"}},
-        SequenceCase{"All", true, true, true, {"start", "dsp", "cm", "address set", "control"}}),
+        // The link start asks for the technician's rate, then 115200; the control board's loader
+        // start does the same, after a ping at 115200 when it comes first.
+        SequenceCase{"Dsp", true, false, false, {"start", "dsp", "address set"}, {9600, 115200}},
+        SequenceCase{"Cm", false, true, false, {"start", "cm", "address set"}, {9600, 115200}},
+        SequenceCase{"Control", false, false, true, {"control"}, {115200, 9600, 115200}},
+        SequenceCase{
+            "DspCm", true, true, false, {"start", "dsp", "cm", "address set"}, {9600, 115200}},
+        SequenceCase{"DspControl",
+                     true,
+                     false,
+                     true,
+                     {"start", "dsp", "address set", "control"},
+                     {9600, 115200, 9600, 115200}},
+        SequenceCase{"CmControl",
+                     false,
+                     true,
+                     true,
+                     {"start", "cm", "address set", "control"},
+                     {9600, 115200, 9600, 115200}},
+        SequenceCase{"All",
+                     true,
+                     true,
+                     true,
+                     {"start", "dsp", "cm", "address set", "control"},
+                     {9600, 115200, 9600, 115200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadThreadTest, TheControlBoardAloneSendsNoStartCommand) {
@@ -144,7 +169,7 @@ TEST_F(DownloadThreadTest, TheControlBoardAloneSendsNoStartCommand) {
 struct FileFailureCase {
   const char* name;
   bool dsp, cm, control;
-  const char* dspFile;  // null: no such file; "" an empty file
+  const char* dspFile;  // null: no such file; "" an empty file; "/" a folder
   const char* cmFile;
   const char* controlFile;
   std::vector<std::string> boxes;
@@ -156,18 +181,19 @@ class DownloadFileFailureTest : public DownloadThreadTest,
 TEST_P(DownloadFileFailureTest, EndsWithItsMessages) {
   const FileFailureCase& c = GetParam();
   StartCamera();
-  const auto place = [this](const char* kind, std::string& path, const char* name) {
-    if (kind == nullptr) {
-      path = std::string("0");  // g++ 12 -O3 sees a false overlap in assigning the literal
-    } else if (*kind == '\0') {
-      path = WriteImage(name, {});
-    } else {
-      path = WriteImage(name, name == std::string("dsp.bin") ? DspImage() : Pattern(50, 9));
+  const auto place = [this](const char* kind, const char* name) -> std::string {
+    if (kind == nullptr) return std::to_string(0);
+    if (*kind == '\0') return WriteImage(name, {});
+    if (*kind == '/') {
+      const std::filesystem::path folder = files.Path() / name;
+      std::filesystem::create_directory(folder);
+      return folder.string();
     }
+    return WriteImage(name, name == std::string("dsp.bin") ? DspImage() : Pattern(50, 9));
   };
-  place(c.dspFile, run.DSP_Path, "dsp.bin");
-  place(c.cmFile, run.CM_Path, "cm.bin");
-  place(c.controlFile, run.Motor_Path, "control.bin");
+  run.DSP_Path = place(c.dspFile, "dsp.bin");
+  run.CM_Path = place(c.cmFile, "cm.bin");
+  run.Motor_Path = place(c.controlFile, "control.bin");
   Select(c.dsp, c.cm, c.control);
   const int before = run.ProgressPercent;
 
@@ -236,6 +262,30 @@ INSTANTIATE_TEST_SUITE_P(
                                       "",
                                       "x",
                                       {"Camera File Size Error !!", "Download Error !!"}},
+                      FileFailureCase{"DspPathIsAFolder",
+                                      true,
+                                      true,
+                                      true,
+                                      "/",
+                                      "x",
+                                      "x",
+                                      {"Open DSP FW File  Error !!", "Download Error !!"}},
+                      FileFailureCase{"CameraPathIsAFolder",
+                                      false,
+                                      true,
+                                      false,
+                                      "x",
+                                      "/",
+                                      "x",
+                                      {"Open Camera FW File  Error !!", "Download Error !!"}},
+                      FileFailureCase{"ControlPathIsAFolder",
+                                      true,
+                                      false,
+                                      true,
+                                      "x",
+                                      "x",
+                                      "/",
+                                      {"Open Control FW File  Error !!", "Download Error !!"}},
                       FileFailureCase{"EmptyControlFile",
                                       false,
                                       true,

@@ -1,5 +1,9 @@
 #include "download_tool/image_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <new>
 
@@ -15,7 +19,18 @@ TImageFile::~TImageFile() {
 
 bool TImageFile::Open(const std::string& path) {
   CloseFile();
-  file_ = std::fopen(path.c_str(), "rb");
+  // Only a regular file is an image. A folder opens here and then reads as a file of an
+  // impossible size; a pipe or a device would hold the run up or never end. Opened without
+  // waiting, so that a pipe without a writer is refused at once.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return false;
+  }
+  file_ = fdopen(fd, "rb");
+  if (file_ == nullptr) close(fd);
   return file_ != nullptr;
 }
 

@@ -14,7 +14,7 @@ class TImageFile {
   TImageFile(const TImageFile&) = delete;
   TImageFile& operator=(const TImageFile&) = delete;
 
-  // Opens `path` read-only as raw bytes. False when it cannot be opened.
+  // Opens `path` read-only as raw bytes. False when it cannot be opened or is no regular file.
   bool Open(const std::string& path);
   // The file's size, by seeking to its end and back to its start; -1 when it cannot be taken.
   long Size();

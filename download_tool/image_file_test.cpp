@@ -1,8 +1,13 @@
 #include "download_tool/image_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "testing/pty/temp_folder.h"
 
@@ -40,6 +45,25 @@ TEST_F(ImageFileTest, AMissingFileDoesNotOpen) {
   EXPECT_FALSE(image.Open((folder.Path() / "none.bin").string()));
   EXPECT_EQ(image.Size(), -1);
   EXPECT_EQ(image.ReadWhole(10), TImageFile::rrShort);
+}
+
+TEST_F(ImageFileTest, OnlyARegularFileOpens) {
+  EXPECT_FALSE(image.Open(folder.Path().string()));
+  const auto pipe = folder.Path() / "pipe.bin";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Refused at once, though nobody writes to it; were the open to wait, a writer ends the wait.
+  std::future<bool> opened =
+      std::async(std::launch::async, [&] { return image.Open(pipe.string()); });
+  if (opened.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+    ADD_FAILURE() << "the open of a pipe waits for a writer";
+    close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+  }
+  EXPECT_FALSE(opened.get());
+  EXPECT_FALSE(image.Open("/dev/null"));
+  const auto link = folder.Path() / "link.bin";
+  std::filesystem::create_symlink(Write(10), link);
+  EXPECT_TRUE(image.Open(link.string()));
+  EXPECT_EQ(image.Size(), 10);
 }
 
 }  // namespace

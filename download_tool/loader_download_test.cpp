@@ -10,6 +10,7 @@
 #include "download_tool/loader_waits.h"
 #include "download_tool/rx_buffer.h"
 #include "download_tool/test_support/baud_server.h"
+#include "download_tool/test_support/loader_wire.h"
 #include "download_tool/test_support/scripted_far_end.h"
 #include "download_tool/test_support/sim_fixture.h"
 #include "download_tool/test_support/wire_fixture.h"
@@ -22,60 +23,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const Bytes kPing = {0x03, 0x20, 0x20};
-const Bytes kGetStatus = {0x03, 0x23, 0x23, 0xCC};
-const Bytes kReset = {0x03, 0x25, 0x25};
-
-Bytes Image(std::size_t size) {
-  Bytes image(size);
-  for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<uint8_t>(i * 13 + 7);
-  return image;
-}
-
-void Append(Bytes& wire, const Bytes& bytes) {
-  wire.insert(wire.end(), bytes.begin(), bytes.end());
-}
-
-Bytes SendData(const Bytes& image, std::size_t offset, std::size_t n) {
-  Bytes packet = {static_cast<uint8_t>(n + 3), 0x24, 0x24};
-  for (std::size_t i = 0; i < n; ++i) {
-    packet[1] = static_cast<uint8_t>(packet[1] + image[offset + i]);
-    packet.push_back(image[offset + i]);
-  }
-  return packet;
-}
-
-Bytes Download(uint32_t size) {
-  Bytes packet = {0x0B,
-                  0,
-                  0x21,
-                  0x00,
-                  0x00,
-                  0x10,
-                  0x00,
-                  static_cast<uint8_t>(size >> 24),
-                  static_cast<uint8_t>(size >> 16),
-                  static_cast<uint8_t>(size >> 8),
-                  static_cast<uint8_t>(size)};
-  int sum = 0;
-  for (std::size_t i = 2; i < packet.size(); ++i) sum += packet[i];
-  packet[1] = static_cast<uint8_t>(sum);
-  return packet;
-}
-
-// The whole exchange of a download that meets no fault.
-Bytes CleanDownload(const Bytes& image) {
-  Bytes wire = kPing;
-  Append(wire, Download(static_cast<uint32_t>(image.size())));
-  Append(wire, kGetStatus);
-  for (std::size_t offset = 0; offset < image.size(); offset += 76) {
-    Append(wire, SendData(image, offset, std::min<std::size_t>(76, image.size() - offset)));
-    Append(wire, kGetStatus);
-  }
-  Append(wire, kReset);
-  return wire;
-}
 
 class LoaderDownloadTest : public SimFixture {
  protected:

@@ -25,7 +25,7 @@ int LoaderExchange(TRunState& run, Build build, TLoaderWait wait, int polls,
 
 struct TLoaderRetryOutcome {
   bool succeeded;
-  int lastReply;  // the last reply byte received in the tries, -1 when none came
+  int lastReply;  // the reply of the last try: the byte it received, or -1 when its wait ran out
 };
 
 // Up to `tries` calls of `exchange` until one returns `wanted`. A call whose wait ran out (-1) is
@@ -36,7 +36,7 @@ TLoaderRetryOutcome RetryLoaderExchange(TRunState& run, int tries, int wanted, E
   TLoaderRetryOutcome outcome{false, -1};
   for (int attempt = 0; attempt < tries; ++attempt) {
     const int reply = exchange();
-    if (reply >= 0) outcome.lastReply = reply;
+    outcome.lastReply = reply;
     if (reply == wanted) {
       outcome.succeeded = true;
       return outcome;

@@ -25,7 +25,8 @@ std::mutex queueMutex;
 std::condition_variable boxClosed;
 std::deque<QueuedBox*> queue;  // requests of other threads, oldest first
 
-int openBoxes = 0;  // GUI thread only
+int openBoxes = 0;                      // GUI thread only: its own boxes, open one inside another
+MessageBoxWindow* workerBox = nullptr;  // GUI thread only: the box of another thread now open
 
 void ShowBox(const MessageBoxRequest& request) {
   ++openBoxes;
@@ -34,23 +35,30 @@ void ShowBox(const MessageBoxRequest& request) {
   --openBoxes;
 }
 
+// Opens the oldest waiting request of another thread, unless a box is open. The box holds only
+// its thread: the GUI thread returns to its own loop at once, and the box's closing releases the
+// thread and opens the next request.
 void ShowQueuedBoxes(void*) {
-  if (openBoxes > 0) return;  // the open box's caller carries on with the queue once it closes
-  for (;;) {
-    QueuedBox* next;
+  if (openBoxes > 0 || workerBox != nullptr) return;  // the open box carries on with the queue
+  QueuedBox* next;
+  {
+    std::lock_guard lock(queueMutex);
+    if (queue.empty()) return;
+    next = queue.front();
+    queue.pop_front();
+  }
+  auto* box = new MessageBoxWindow(next->request.text, next->request.title);
+  workerBox = box;
+  box->ShowModeless([box, next] {
+    workerBox = nullptr;
+    Fl::delete_widget(box);
     {
       std::lock_guard lock(queueMutex);
-      if (queue.empty()) return;
-      next = queue.front();
-      queue.pop_front();
-    }
-    ShowBox(next->request);
-    {
-      std::lock_guard lock(queueMutex);
-      next->closed = true;
+      next->closed = true;  // the asking thread may return and drop `next` from here on
     }
     boxClosed.notify_all();
-  }
+    ShowQueuedBoxes(nullptr);
+  });
 }
 
 // Asks the GUI thread to show what is queued on its next event pass.
@@ -100,7 +108,7 @@ void ShowMessageBox(const std::string& text, const std::string& title) {
     return;
   }
   ShowBox(request);
-  if (openBoxes == 0 && !QueueEmpty()) WakeGuiThread();
+  if (openBoxes == 0 && workerBox == nullptr && !QueueEmpty()) WakeGuiThread();
 }
 
 }  // namespace gui

@@ -21,10 +21,12 @@ void SetMessageBoxHook(MessageBoxHook hook);
 
 // Shows the box and returns once it has been closed.
 //
-// On the GUI thread the box opens at once, also inside the loop of another box. A request of any
-// other thread is carried to the GUI thread and waits there in turn: the GUI thread shows such
-// requests one at a time, in the order they came, whenever it processes events and no box is
-// open.
+// On the GUI thread the box opens at once and is modal: it takes every event of the application
+// until it is closed, also when it opens inside the loop of another box. A request of any other
+// thread is carried to the GUI thread and waits there in turn; the GUI thread opens such requests
+// one at a time, in the order they came, whenever it processes events and no box is open. Such a
+// box holds only the thread that asked for it: the GUI thread goes on with its own loop and the
+// other windows take their events while it is open.
 void ShowMessageBox(const std::string& text, const std::string& title);
 
 }  // namespace gui

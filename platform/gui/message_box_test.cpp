@@ -1,6 +1,8 @@
 #include "platform/gui/message_box.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,84 +15,13 @@
 
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/message_box_window.h"
+#include "platform/gui/test_support/box_closer.h"
+#include "platform/gui/test_support/screen_click.h"
 
 namespace gui {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct SeenBox {
-  std::string text;
-  std::string title;
-  bool centred;
-};
-
-// Plays the user: every few milliseconds it looks at the open message boxes, notes each new one
-// and closes the topmost one that it may close.
-class BoxCloser {
- public:
-  explicit BoxCloser(std::function<bool(const MessageBoxWindow&)> mayClose =
-                         [](const MessageBoxWindow&) { return true; })
-      : mayClose_(std::move(mayClose)) {
-    Fl::add_timeout(kTick, Tick, this);
-  }
-  ~BoxCloser() { Fl::remove_timeout(Tick, this); }
-
-  std::vector<SeenBox> Seen() {
-    std::lock_guard lock(mutex_);
-    return seen_;
-  }
-  std::vector<std::string> Closed() {
-    std::lock_guard lock(mutex_);
-    return closed_;
-  }
-  bool WasClosed(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    return std::find(closed_.begin(), closed_.end(), text) != closed_.end();
-  }
-  int MostOpenAtOnce() const { return mostOpen_; }
-
- private:
-  static constexpr double kTick = 0.005;
-
-  static void Tick(void* self) {
-    static_cast<BoxCloser*>(self)->Look();
-    Fl::repeat_timeout(kTick, Tick, self);
-  }
-
-  void Look() {
-    std::vector<MessageBoxWindow*> open;
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-      if (auto* box = dynamic_cast<MessageBoxWindow*>(w); box && box->shown()) open.push_back(box);
-    }
-    mostOpen_ = std::max(mostOpen_, static_cast<int>(open.size()));
-    std::lock_guard lock(mutex_);
-    for (MessageBoxWindow* box : open) {
-      if (std::find(known_.begin(), known_.end(), box) != known_.end()) continue;
-      known_.push_back(box);
-      int sx, sy, sw, sh;
-      Fl::screen_work_area(sx, sy, sw, sh);
-      const bool centred = std::abs(box->x() + box->w() / 2 - (sx + sw / 2)) <= 1 &&
-                           std::abs(box->y() + box->h() / 2 - (sy + sh / 2)) <= 1;
-      seen_.push_back({box->Text(), box->Title(), centred});
-    }
-    // Fl::first_window() lists the most recently shown window first.
-    for (MessageBoxWindow* box : open) {
-      if (!mayClose_(*box)) continue;
-      closed_.push_back(box->Text());
-      known_.erase(std::find(known_.begin(), known_.end(), box));
-      box->hide();
-      break;
-    }
-  }
-
-  std::function<bool(const MessageBoxWindow&)> mayClose_;
-  std::mutex mutex_;
-  std::vector<MessageBoxWindow*> known_;
-  std::vector<SeenBox> seen_;
-  std::vector<std::string> closed_;
-  int mostOpen_ = 0;
-};
 
 void RunEventsUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -172,6 +103,53 @@ TEST_F(MessageBoxTest, GuiThreadBoxOpensInsideTheLoopOfAnotherBox) {
   EXPECT_TRUE(innerReturned);
   EXPECT_EQ(closer.MostOpenAtOnce(), 2);
   EXPECT_EQ(closer.Closed(), (std::vector<std::string>{"inner", "outer"}));
+}
+
+// What the run loop of a window does while a worker's box is open: it keeps turning, and the
+// window's controls take clicks; the worker goes on once its box is closed.
+TEST_F(MessageBoxTest, AWorkersBoxHoldsOnlyTheWorker) {
+  const auto start = std::chrono::steady_clock::now();
+  // Closes a box that nobody could click away, so that a failure does not hang the test.
+  BoxCloser rescue(
+      [&](const MessageBoxWindow&) { return std::chrono::steady_clock::now() - start > 5s; });
+  Fl_Window other(0, 0, 200, 100, "Other");
+  Fl_Button button(20, 20, 160, 60, "Tick");
+  int pressed = 0;
+  button.callback([](Fl_Widget*, void* count) { ++*static_cast<int*>(count); }, &pressed);
+  other.end();
+  other.show();
+
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    ShowMessageBox("Download Error !!", "Error");
+    returned = true;
+  });
+  int turnsWhileOpen = 0;
+  bool pressedWhileOpen = false;
+  bool returnedBeforeOk = false;
+  bool okClicked = false;
+  while (!returned && std::chrono::steady_clock::now() - start < 8s) {
+    Fl::check();
+    std::this_thread::sleep_for(2ms);
+    const std::vector<MessageBoxWindow*> open = OpenMessageBoxes();
+    if (open.empty() || okClicked) continue;
+    if (++turnsWhileOpen == 5) {
+      ASSERT_TRUE(ClickOnScreen(button));
+    }
+    if (pressed == 1 && !pressedWhileOpen) {
+      pressedWhileOpen = true;
+      returnedBeforeOk = returned;
+      ASSERT_TRUE(ClickOnScreen(open.front()->OkButton()));
+      okClicked = true;
+    }
+  }
+  worker.join();
+
+  EXPECT_TRUE(pressedWhileOpen);
+  EXPECT_FALSE(returnedBeforeOk);
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(rescue.Closed().empty()) << "the box could not be clicked away";
+  EXPECT_GT(turnsWhileOpen, 5);
 }
 
 TEST_F(MessageBoxTest, HookStandsInForTheBoxOnTheAskingThread) {

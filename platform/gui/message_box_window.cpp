@@ -53,7 +53,6 @@ MessageBoxWindow::MessageBoxWindow(const std::string& text, const std::string& t
   ok_->callback(CloseBox);
   end();
   copy_label(title_.c_str());
-  set_modal();
 
   int screenX, screenY, screenW, screenH;
   Fl::screen_work_area(screenX, screenY, screenW, screenH);
@@ -61,9 +60,25 @@ MessageBoxWindow::MessageBoxWindow(const std::string& text, const std::string& t
 }
 
 void MessageBoxWindow::RunModal() {
+  set_modal();
   show();
   ok_->take_focus();
   while (shown()) Fl::wait();
+}
+
+void MessageBoxWindow::ShowModeless(std::function<void()> onClosed) {
+  onClosed_ = std::move(onClosed);
+  set_non_modal();
+  show();
+  ok_->take_focus();
+}
+
+void MessageBoxWindow::hide() {
+  Fl_Double_Window::hide();
+  if (!onClosed_) return;
+  const std::function<void()> closed = std::move(onClosed_);
+  onClosed_ = nullptr;
+  closed();
 }
 
 }  // namespace gui

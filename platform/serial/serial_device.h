@@ -26,8 +26,8 @@ class Device {
 
   // The settings in force. False when the device answers none.
   virtual bool GetSettings(LineSettings& out) = 0;
-  // Applies all four values in raw mode. False when the driver refuses any of them; the device is
-  // then left as it was.
+  // Applies all four values in raw mode; flow control stays as the driver has it. False when the
+  // driver refuses any of them; the device is then left as it was.
   virtual bool SetSettings(const LineSettings& settings) = 0;
   // Bytes waiting in the input queue, or -1 when the device has failed or gone away.
   virtual int BytesWaiting() = 0;
@@ -49,8 +49,8 @@ enum class OpenError { kNone, kNoSuchDevice, kNotATerminal, kInUse, kOther };
 std::unique_ptr<Device> OpenComPort(int number, OpenError* error = nullptr);
 // Opens a device node by path, exclusively (a second open fails with kInUse, in this process or
 // another, root's included): only an existing node that is a terminal, and not the pseudo-terminal
-// multiplexer (whose open makes a new pseudo-terminal, no port). The line is then raw,
-// 8N1, receiver on, modem lines ignored, no flow control, at the rate it had. Null on failure.
+// multiplexer (whose open makes a new pseudo-terminal, no port). The line is then raw, 8N1,
+// receiver on, modem lines ignored, at the rate and with the flow control it had. Null on failure.
 std::unique_ptr<Device> OpenDevicePath(const std::string& path, OpenError* error = nullptr);
 
 }  // namespace serial

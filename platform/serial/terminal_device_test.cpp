@@ -155,19 +155,22 @@ TEST_F(TerminalDevice, HoldsTheTerminalExclusiveUntilClosed) {
   EXPECT_EQ(exclusive, 0);
 }
 
-TEST_F(TerminalDevice, OpeningMakesTheLineRawEightNoneOneAtItsRate) {
-  {
-    OtherOpen previousUser(pair_.SlavePath());
-    termios cooked{};
-    ASSERT_EQ(tcgetattr(previousUser.fd, &cooked), 0);
-    cooked.c_lflag |= ICANON | ECHO | ISIG;
-    cooked.c_iflag |= ICRNL | IXON;
-    cooked.c_oflag |= OPOST | ONLCR;
-    cooked.c_cflag |= CRTSCTS | CSTOPB;
-    cooked.c_cflag &= ~CLOCAL;
-    cfsetspeed(&cooked, B19200);
-    ASSERT_EQ(tcsetattr(previousUser.fd, TCSANOW, &cooked), 0);
-  }
+// What the previous user of the line left: a cooked line with both kinds of flow control.
+void CookLine(const std::string& path) {
+  OtherOpen previousUser(path);
+  termios cooked{};
+  ASSERT_EQ(tcgetattr(previousUser.fd, &cooked), 0);
+  cooked.c_lflag |= ICANON | ECHO | ISIG;
+  cooked.c_iflag |= ICRNL | IXON | IXOFF;
+  cooked.c_oflag |= OPOST | ONLCR;
+  cooked.c_cflag |= CRTSCTS | CSTOPB;
+  cooked.c_cflag &= ~CLOCAL;
+  cfsetspeed(&cooked, B19200);
+  ASSERT_EQ(tcsetattr(previousUser.fd, TCSANOW, &cooked), 0);
+}
+
+TEST_F(TerminalDevice, OpeningMakesTheLineRawEightNoneOneAtItsRateAndKeepsItsFlowControl) {
+  CookLine(pair_.SlavePath());
   auto device = OpenSlave();
   ASSERT_NE(device, nullptr);
   TerminalLine line = pair_.SlaveLine();
@@ -178,8 +181,23 @@ TEST_F(TerminalDevice, OpeningMakesTheLineRawEightNoneOneAtItsRate) {
   EXPECT_TRUE(line.raw);
   EXPECT_TRUE(line.receiverOn);
   EXPECT_TRUE(line.ignoresModemLines);
-  EXPECT_FALSE(line.hardwareFlow);
-  EXPECT_FALSE(line.softwareFlow);
+  EXPECT_TRUE(line.hardwareFlow);
+  EXPECT_TRUE(line.softwareFlow);
+}
+
+TEST_F(TerminalDevice, ASettingsWriteKeepsTheFlowControlTheDriverHas) {
+  // The pair's line has none at first; then the previous user leaves both kinds on.
+  for (const bool flow : {false, true}) {
+    if (flow) CookLine(pair_.SlavePath());
+    auto device = OpenSlave();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->SetSettings({115200}));
+    const TerminalLine line = pair_.SlaveLine();
+    EXPECT_EQ(line.settings.baud, 115200);
+    EXPECT_TRUE(line.raw);
+    EXPECT_EQ(line.hardwareFlow, flow);
+    EXPECT_EQ(line.softwareFlow, flow);
+  }
 }
 
 TEST_F(TerminalDevice, TheRateSetIsWhatTheFarEndSees) {

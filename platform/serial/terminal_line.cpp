@@ -10,9 +10,15 @@
 namespace serial {
 namespace {
 
+// Raw mode is what a binary link needs on this system, where a terminal by default edits lines,
+// echoes, turns bytes into signals and translates or drops bytes: it switches off line editing,
+// echo and signal characters (kCookedLocal), every translation, stripping and marking of received
+// bytes (kCookedInput) and the processing of sent bytes (OPOST), and lets a read return each byte
+// as it comes. It also turns the receiver on and makes the line ignore the modem's carrier line
+// (CLOCAL): a port here would otherwise hang up when a three-wire cable carries no carrier.
+// Flow control (CRTSCTS, IXON, IXOFF, IXANY) is no part of it: it stays as the driver has it.
 constexpr tcflag_t kCookedLocal = ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN;
-constexpr tcflag_t kCookedInput =
-    IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK;
+constexpr tcflag_t kCookedInput = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | INPCK;
 constexpr tcflag_t kLineBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
 
 // Read-backs within 2 % of the rate asked for count as taken; a UART tolerates that much.
@@ -91,7 +97,6 @@ void MakeRaw(termios2& record) {
   record.c_iflag &= ~kCookedInput;
   record.c_oflag &= ~OPOST;
   record.c_lflag &= ~kCookedLocal;
-  record.c_cflag &= ~CRTSCTS;
   record.c_cflag |= CREAD | CLOCAL;
   record.c_cc[VMIN] = 1;
   record.c_cc[VTIME] = 0;

@@ -18,9 +18,9 @@ struct TerminalLine {
 // False when the descriptor answers no line record.
 bool ReadTerminalLine(int fd, TerminalLine& out);
 
-// Puts the line in raw mode with the receiver on, modem lines ignored, no flow control and the
-// given rate, data bits, parity and stop bits. The record is read back: when the driver refused
-// or altered any value, the previous record is restored and the result is false.
+// Puts the line in raw mode with the receiver on, modem lines ignored and the given rate, data
+// bits, parity and stop bits; its flow control stays as it was. The record is read back: when the
+// driver refused or altered any value, the previous record is restored and the result is false.
 bool ApplyLineSettings(int fd, const LineSettings& settings);
 
 }  // namespace serial

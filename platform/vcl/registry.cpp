@@ -2,19 +2,39 @@
 
 #include <strings.h>
 
+#include <mutex>
+
 #include "platform/serial/port_map.h"
+#include "platform/vcl/registry_test_seam.h"
 
 namespace vcl {
 namespace {
 
 constexpr const char* kSerialCommKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
 
+std::mutex seamMutex;
+SerialCommValues installedValues;
+
 }  // namespace
+
+void SetSerialCommValues(SerialCommValues values) {
+  std::lock_guard lock(seamMutex);
+  installedValues = std::move(values);
+}
 
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   CloseKey();
   const std::string path = !key.empty() && key.front() == '\\' ? key.substr(1) : key;
   if (RootKey != HKEY_LOCAL_MACHINE || strcasecmp(path.c_str(), kSerialCommKey) != 0) return false;
+  SerialCommValues installed;
+  {
+    std::lock_guard lock(seamMutex);
+    installed = installedValues;
+  }
+  if (installed) {
+    values_ = installed();
+    return true;
+  }
   for (const serial::PortEntry& port : serial::EnumeratePorts()) {
     values_.emplace_back(port.deviceName, port.portName);
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/serial/port_map.h"
+#include "platform/vcl/registry_test_seam.h"
 
 namespace vcl {
 namespace {
@@ -50,6 +51,27 @@ TEST_F(RegistryTest, SerialCommKeyListsEveryPortOfThePortMap) {
   registry.CloseKey();
   registry.GetValueNames(&names);
   EXPECT_EQ(names.Count(), 0);
+}
+
+TEST_F(RegistryTest, ATestMayPutAnyValuesUnderTheKey) {
+  SetSerialCommValues([] {
+    return std::vector<std::pair<std::string, std::string>>{{"\\Device\\B", "COM0"},
+                                                            {"\\Device\\A", "CO"}};
+  });
+  TRegistry registry;
+  registry.RootKey = HKEY_LOCAL_MACHINE;
+  ASSERT_TRUE(registry.OpenKeyReadOnly("\\HARDWARE\\DEVICEMAP\\SERIALCOMM"));
+  TStringList names;
+  registry.GetValueNames(&names);
+  ASSERT_EQ(names.Count(), 2);
+  EXPECT_EQ(names[0], "\\Device\\B");
+  EXPECT_EQ(registry.ReadString(names[0]), "COM0");
+  EXPECT_EQ(registry.ReadString(names[1]), "CO");
+
+  SetSerialCommValues(nullptr);
+  ASSERT_TRUE(registry.OpenKeyReadOnly("\\HARDWARE\\DEVICEMAP\\SERIALCOMM"));
+  registry.GetValueNames(&names);
+  EXPECT_EQ(names.Count(), static_cast<int>(serial::EnumeratePorts().size()));
 }
 
 TEST_F(RegistryTest, KeyNameIgnoresCaseAndTheLeadingBackslash) {

@@ -1,12 +1,17 @@
 #include "platform/win32/comm.h"
 
+#include <strings.h>
+
 #include <charconv>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "platform/serial/port_map.h"
 #include "platform/serial/serial_device.h"
+#include "platform/win32/device_name_seam.h"
 
 namespace win32 {
 namespace {
@@ -20,11 +25,30 @@ std::shared_ptr<ComDevice> Port(HANDLE handle) {
   return LookUpHandle<ComDevice>(handle);
 }
 
+constexpr std::string_view kDevicePrefix = "\\\\.\\";
+
+struct IgnoringCase {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+
+std::mutex namedMutex;
+std::map<std::string, serial::DeviceFactory, IgnoringCase> namedDevices;
+
+// The test device installed under the name after "\\.\", if any.
+std::optional<serial::DeviceFactory> NamedTestDevice(std::string_view name) {
+  if (!name.starts_with(kDevicePrefix)) return std::nullopt;
+  std::lock_guard lock(namedMutex);
+  const auto found = namedDevices.find(std::string(name.substr(kDevicePrefix.size())));
+  if (found == namedDevices.end()) return std::nullopt;
+  return found->second;
+}
+
 // n from "\\.\COMn" (COM in any case, n in decimal without leading zeros).
 std::optional<int> ComNumber(std::string_view name) {
-  constexpr std::string_view prefix = "\\\\.\\";
-  if (!name.starts_with(prefix)) return std::nullopt;
-  name.remove_prefix(prefix.size());
+  if (!name.starts_with(kDevicePrefix)) return std::nullopt;
+  name.remove_prefix(kDevicePrefix.size());
   if (name.size() < 4) return std::nullopt;
   for (std::size_t i = 0; i < 3; ++i) {
     if ((name[i] | 0x20) != "com"[i]) return std::nullopt;
@@ -71,10 +95,25 @@ BYTE Encode(const Coding<Value> (&table)[N], Value value) {
 
 }  // namespace
 
+void InstallTestDeviceName(const std::string& name, serial::DeviceFactory factory) {
+  std::lock_guard lock(namedMutex);
+  namedDevices.insert_or_assign(name, std::move(factory));
+}
+
+void RemoveTestDeviceName(const std::string& name) {
+  std::lock_guard lock(namedMutex);
+  namedDevices.erase(name);
+}
+
 HANDLE CreateFileA(const char* name, DWORD /*access*/, DWORD shareMode, void* /*security*/,
                    DWORD creation, DWORD flags, HANDLE /*templateFile*/) {
   if (name == nullptr || shareMode != 0 || creation != OPEN_EXISTING || flags != 0) {
     return INVALID_HANDLE_VALUE;
+  }
+  if (const std::optional<serial::DeviceFactory> named = NamedTestDevice(name)) {
+    std::unique_ptr<serial::Device> device = *named ? (*named)() : nullptr;
+    if (!device) return INVALID_HANDLE_VALUE;
+    return AddHandle(std::make_shared<ComDevice>(std::move(device)));
   }
   const std::optional<int> number = ComNumber(name);
   if (!number) return INVALID_HANDLE_VALUE;

@@ -6,7 +6,8 @@
 // while the driver keeps every other setting as it was; the input-queue count; reads of bytes
 // already waiting; synchronous writes that report how much went out. Not kept: overlapped I/O,
 // time-outs, queue sizes, handshake fields, error codes (GetLastError). The serial layer latches
-// no line errors, so ClearCommError always reports none.
+// no line errors, so ClearCommError always reports none. Tests may put devices under other names
+// (device_name_seam.h).
 #pragma once
 
 #include "platform/win32/handle_table.h"

@@ -9,6 +9,7 @@
 
 #include "platform/serial/temp_port_folders.h"
 #include "platform/serial/test_device_seam.h"
+#include "platform/win32/device_name_seam.h"
 #include "testing/pty/pty_pair.h"
 
 namespace win32 {
@@ -116,6 +117,20 @@ TEST_F(Win32CommTest, OnlyAnUnsharedOpenOfAnExistingDeviceIsServed) {
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(CreateFileA("\\\\.\\COM3", access, 0, nullptr, OPEN_EXISTING, kOverlapped, nullptr),
             INVALID_HANDLE_VALUE);
+}
+
+TEST_F(Win32CommTest, ATestDeviceOpensUnderAnyName) {
+  InstallTestDeviceName("CNCA0", [] { return std::make_unique<FakeDevice>(0, false); });
+  const HANDLE port = Open("\\\\.\\cnca0");
+  EXPECT_NE(port, INVALID_HANDLE_VALUE);
+  const uint8_t byte = 0x55;
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(port, &byte, 1, &written, nullptr));
+  EXPECT_EQ(written, 1u);
+  CloseHandle(port);
+  EXPECT_EQ(Open("CNCA0"), INVALID_HANDLE_VALUE);
+  RemoveTestDeviceName("CNCA0");
+  EXPECT_EQ(Open("\\\\.\\CNCA0"), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(Win32CommTest, AHeldPortDoesNotOpenAgain) {

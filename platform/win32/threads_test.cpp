@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/gui/message_box.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/threads_test_seam.h"
 
 namespace win32 {
 namespace {
@@ -43,6 +45,40 @@ TEST(Win32ThreadsTest, SleepLastsAtLeastItsTime) {
   const auto start = std::chrono::steady_clock::now();
   Sleep(20);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+}
+
+DWORD OtherEntry(void*) {
+  return 0;
+}
+
+TEST(Win32ThreadsTest, ARefusedCreationStartsNothing) {
+  std::vector<LPTHREAD_START_ROUTINE> asked;
+  SetThreadCreationHook([&](LPTHREAD_START_ROUTINE start) {
+    asked.push_back(start);
+    return start == Entry;
+  });
+  Started started;
+  const HANDLE refused = CreateThread(nullptr, 0, Entry, &started, 0, nullptr);
+  const HANDLE other = CreateThread(nullptr, 0, OtherEntry, nullptr, 0, nullptr);
+  SetThreadCreationHook(nullptr);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_NE(other, nullptr);
+  CloseHandle(other);
+  EXPECT_EQ(asked, (std::vector<LPTHREAD_START_ROUTINE>{Entry, OtherEntry}));
+  Sleep(20);
+  EXPECT_FALSE(started.ran);
+}
+
+TEST(Win32ThreadsTest, TheSleepHookTakesThePauseInstead) {
+  std::vector<DWORD> pauses;
+  SetSleepHook([&](DWORD ms) { pauses.push_back(ms); });
+  const auto start = std::chrono::steady_clock::now();
+  Sleep(2000);
+  Sleep(2);
+  const auto took = std::chrono::steady_clock::now() - start;
+  SetSleepHook(nullptr);
+  EXPECT_EQ(pauses, (std::vector<DWORD>{2000, 2}));
+  EXPECT_LT(took, 1s);
 }
 
 TEST(Win32MessageBoxTest, TheBoxGoesToTheWindowBoxOnTheCallingThread) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,19 @@ int PollMaster(int fd, short events, std::chrono::milliseconds timeout) {
   return poll(&entry, 1, static_cast<int>(timeout.count())) > 0 ? entry.revents : 0;
 }
 
+bool SetFlow(int fd, bool on) {
+  termios line{};
+  if (tcgetattr(fd, &line) != 0) return false;
+  if (on) {
+    line.c_iflag |= IXON | IXOFF;
+    line.c_cflag |= CRTSCTS;
+  } else {
+    line.c_iflag &= ~(IXON | IXOFF | IXANY);
+    line.c_cflag &= ~CRTSCTS;
+  }
+  return tcsetattr(fd, TCSANOW, &line) == 0;
+}
+
 }  // namespace
 
 PtyPair::PtyPair() {
@@ -33,7 +47,8 @@ PtyPair::PtyPair() {
   }
   slavePath_ = name;
   slaveKeeper_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (slaveKeeper_ < 0 || !serial::ApplyLineSettings(master_, serial::LineSettings{})) {
+  if (slaveKeeper_ < 0 || !SetFlow(master_, false) ||
+      !serial::ApplyLineSettings(master_, serial::LineSettings{})) {
     int saved = errno;
     if (slaveKeeper_ >= 0) close(slaveKeeper_);
     close(master_);
@@ -67,6 +82,10 @@ serial::TerminalLine PtyPair::SlaveLine() const {
   serial::TerminalLine line;
   if (!serial::ReadTerminalLine(master_, line)) Fail("TCGETS2 on pty master");
   return line;
+}
+
+void PtyPair::SetSlaveFlowControl(bool on) {
+  if (!SetFlow(master_, on)) Fail("flow control of the pty slave");
 }
 
 void PtyPair::Send(std::span<const uint8_t> bytes) {

@@ -15,7 +15,8 @@ namespace pty {
 
 class PtyPair {
  public:
-  // A new pair; the slave is raw at 9600 8N1. Throws std::system_error when no pair can be made.
+  // A new pair; the slave is raw at 9600 8N1, without flow control. Throws std::system_error when
+  // no pair can be made.
   PtyPair();
   // The same, plus a symbolic link at `link` to the slave (an existing file there is replaced).
   // The destructor removes the link if it still points to this slave.
@@ -33,6 +34,10 @@ class PtyPair {
   // The slave's line settings as its user set them, read from the master side. Throws
   // std::system_error when they cannot be read (e.g. after CloseMaster).
   serial::TerminalLine SlaveLine() const;
+
+  // Switches both kinds of flow control (RTS/CTS, XON/XOFF) of the slave's line on or off, as
+  // another user of the line may have left it. Throws std::system_error when that fails.
+  void SetSlaveFlowControl(bool on);
 
   // Bytes for the slave's user to read. Throws std::system_error when they cannot all be written.
   void Send(std::span<const uint8_t> bytes);

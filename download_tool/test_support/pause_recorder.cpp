@@ -1,0 +1,44 @@
+#include "download_tool/test_support/pause_recorder.h"
+
+#include <chrono>
+
+#include "platform/win32/threads_test_seam.h"
+
+namespace download_test {
+
+PauseRecorder::PauseRecorder() : thread_(std::this_thread::get_id()) {
+  win32::SetSleepHook([this](win32::DWORD ms) {
+    if (std::this_thread::get_id() != thread_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    pauses_.push_back(ms);
+  });
+}
+
+PauseRecorder::~PauseRecorder() {
+  win32::SetSleepHook(nullptr);
+}
+
+std::vector<win32::DWORD> PauseRecorder::Pauses() const {
+  std::lock_guard lock(mutex_);
+  return pauses_;
+}
+
+std::vector<win32::DWORD> PauseRecorder::Take() {
+  std::lock_guard lock(mutex_);
+  std::vector<win32::DWORD> taken;
+  taken.swap(pauses_);
+  return taken;
+}
+
+std::vector<win32::DWORD> PausesOf(std::size_t count, win32::DWORD ms) {
+  return std::vector<win32::DWORD>(count, ms);
+}
+
+void Append(std::vector<win32::DWORD>& pauses, const std::vector<win32::DWORD>& tail) {
+  pauses.insert(pauses.end(), tail.begin(), tail.end());
+}
+
+}  // namespace download_test
