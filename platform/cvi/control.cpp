@@ -90,7 +90,7 @@ class LedWidget : public Fl_Widget {
     const int d = std::min(w(), h());
     const int left = x() + (w() - d) / 2;
     const int top = y() + (h() - d) / 2;
-    Fl_Color fill = lit_ ? color() : fl_color_average(color(), FL_BLACK, 0.25f);
+    Fl_Color fill = lit_ ? color() : fl_color_average(color(), FL_DARK3, 0.3f);
     if (!active_r()) fill = fl_inactive(fill);
     fl_color(fill);
     fl_pie(left, top, d, d, 0, 360);
