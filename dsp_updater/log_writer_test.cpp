@@ -48,6 +48,7 @@ struct LineCase {
   int kind;
   std::string text;
   std::string onDisk;  // of SystemLog.txt; "-" when it must not exist
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LogLines : public LogWriterTest, public ::testing::WithParamInterface<LineCase> {};

@@ -67,6 +67,7 @@ struct SettingCase {
   std::string file;
   int debugMode;
   std::string loaderFile;
+  friend void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsFileCases : public SettingsFileTest,

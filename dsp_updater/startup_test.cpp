@@ -55,9 +55,15 @@ class Program {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> variables;
+    // A sanitizer's summary of its suppressions is not the program's to say.
+    std::vector<std::string> variables = {"LSAN_OPTIONS=print_suppressions=0"};
     for (char** v = environ; *v != nullptr; ++v) {
-      if (withDisplay || std::string(*v).rfind("DISPLAY=", 0) != 0) variables.push_back(*v);
+      const std::string variable = *v;
+      if (variable.starts_with("LSAN_OPTIONS=")) {
+        variables[0] = variable + ":print_suppressions=0";
+      } else if (withDisplay || !variable.starts_with("DISPLAY=")) {
+        variables.push_back(variable);
+      }
     }
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
@@ -90,6 +96,7 @@ class Program {
     }
     return status_;
   }
+  pid_t Pid() const { return pid_; }
   // What it wrote to standard error, once it has ended.
   std::string Said() {
     std::string said;
@@ -121,10 +128,12 @@ class StartupTest : public ::testing::Test {
     std::ofstream(File(name), std::ios::binary) << bytes;
   }
 
-  std::optional<Window> WaitForWindow(const char* title, std::chrono::milliseconds timeout = 15s) {
+  // The window of `program` so titled, once it is shown.
+  std::optional<Window> WaitForWindow(const Program& program, const char* title,
+                                      std::chrono::milliseconds timeout = 15s) {
     for (auto end = std::chrono::steady_clock::now() + timeout;
          std::chrono::steady_clock::now() < end;) {
-      if (auto window = xtest::FindWindow(display_, title)) return window;
+      if (auto window = xtest::FindWindow(display_, title, program.Pid())) return window;
       std::this_thread::sleep_for(20ms);
     }
     return std::nullopt;
@@ -140,11 +149,14 @@ class StartupTest : public ::testing::Test {
       }
     }
   }
-  // The shown top-level windows from the lowest to the highest, by title.
-  std::vector<std::string> StackedTitles(const std::vector<std::string>& titles) {
+  // The shown top-level windows of `program` from the lowest to the highest, by title.
+  std::vector<std::string> StackedTitles(const Program& program,
+                                         const std::vector<std::string>& titles) {
     std::vector<std::pair<Window, std::string>> found;
     for (const std::string& title : titles) {
-      if (auto window = xtest::FindWindow(display_, title)) found.emplace_back(*window, title);
+      if (auto window = xtest::FindWindow(display_, title, program.Pid())) {
+        found.emplace_back(*window, title);
+      }
     }
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -167,10 +179,10 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, WithoutSettingsItWritesTheDefaultsShowsTheMainPanelAndQuitsWithZero) {
   Program program(program_, true);
-  auto main = WaitForWindow(kMainTitle);
+  auto main = WaitForWindow(program, kMainTitle);
   ASSERT_TRUE(main.has_value());
   EXPECT_EQ(Read(File("Setting.ini")), kDefaultSettings);
-  EXPECT_FALSE(xtest::FindWindow(display_, kDiagnosticsTitle).has_value());
+  EXPECT_FALSE(xtest::FindWindow(display_, kDiagnosticsTitle, program.Pid()).has_value());
   PressQuit(*main);
   EXPECT_EQ(program.Exit(), 0);
   EXPECT_EQ(program.Said(), "");
@@ -180,10 +192,10 @@ TEST_F(StartupTest, InDebugModeTheDiagnosticPanelComesFirstAndTheMainPanelAboveI
   const std::string settings = "Release/Debug Mode = 1\r\n";
   Put("Setting.ini", settings);
   Program program(program_, true);
-  auto main = WaitForWindow(kMainTitle);
+  auto main = WaitForWindow(program, kMainTitle);
   ASSERT_TRUE(main.has_value());
-  ASSERT_TRUE(WaitForWindow(kDiagnosticsTitle).has_value());
-  EXPECT_EQ(StackedTitles({kMainTitle, kDiagnosticsTitle}),
+  ASSERT_TRUE(WaitForWindow(program, kDiagnosticsTitle).has_value());
+  EXPECT_EQ(StackedTitles(program, {kMainTitle, kDiagnosticsTitle}),
             (std::vector<std::string>{kDiagnosticsTitle, kMainTitle}));
   EXPECT_EQ(Read(File("Setting.ini")), settings) << "a readable file is never written";
   PressQuit(*main);
@@ -193,9 +205,9 @@ TEST_F(StartupTest, InDebugModeTheDiagnosticPanelComesFirstAndTheMainPanelAboveI
 TEST_F(StartupTest, AnyOtherDebugValueShowsNoDiagnosticPanel) {
   Put("Setting.ini", "Release/Debug Mode = 2\r\n");
   Program program(program_, true);
-  auto main = WaitForWindow(kMainTitle);
+  auto main = WaitForWindow(program, kMainTitle);
   ASSERT_TRUE(main.has_value());
-  EXPECT_FALSE(WaitForWindow(kDiagnosticsTitle, 300ms).has_value());
+  EXPECT_FALSE(WaitForWindow(program, kDiagnosticsTitle, 300ms).has_value());
   PressQuit(*main);
   EXPECT_EQ(program.Exit(), 0);
 }
@@ -203,11 +215,11 @@ TEST_F(StartupTest, AnyOtherDebugValueShowsNoDiagnosticPanel) {
 // The window manager's close of the main panel is ignored: the program runs on with its panel.
 TEST_F(StartupTest, TheMainPanelsCloseBoxLeavesTheProgramRunning) {
   Program program(program_, true);
-  auto main = WaitForWindow(kMainTitle);
+  auto main = WaitForWindow(program, kMainTitle);
   ASSERT_TRUE(main.has_value());
   xtest::SendCloseRequest(display_, *main);
   EXPECT_FALSE(program.Exit(300ms).has_value());
-  EXPECT_TRUE(xtest::FindWindow(display_, kMainTitle).has_value());
+  EXPECT_TRUE(xtest::FindWindow(display_, kMainTitle, program.Pid()).has_value());
   PressQuit(*main);
   EXPECT_EQ(program.Exit(), 0);
 }
@@ -217,6 +229,7 @@ struct BrokenStart {
   const char* replace;  // in MainPL.uir; null: no panel file at all
   const char* by;
   std::string said;  // after the panel file's path
+  friend void PrintTo(const BrokenStart& c, std::ostream* os) { *os << c.name; }
 };
 
 class BrokenPanelFileStart : public StartupTest,

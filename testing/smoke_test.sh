@@ -14,7 +14,8 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq 150); do
-  window=$(xdotool search --name "^${caption}\$" 2>/dev/null | head -n 1 || true)
+  # The window of this process: other instances may share the display.
+  window=$(xdotool search --all --pid "$pid" --name "^${caption}\$" 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window appeared" >&2; exit 1; }
   sleep 0.1
@@ -31,7 +32,7 @@ else
   xdotool windowclose "$window"
 fi
 
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

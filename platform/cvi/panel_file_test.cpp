@@ -144,6 +144,7 @@ struct BrokenFile {
   std::string text;
   int line;
   const char* message;
+  friend void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::string kPanel = "panel 1 P\n  title \"T\"\n  size 100 100\n";  // lines 1 to 3

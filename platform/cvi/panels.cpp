@@ -19,9 +19,10 @@
 namespace cvi {
 namespace {
 
+// Never destroyed: a panel the program does not discard lives as long as the process.
 std::map<int, std::unique_ptr<LoadedPanel>>& Panels() {
-  static std::map<int, std::unique_ptr<LoadedPanel>> panels;
-  return panels;
+  static auto* panels = new std::map<int, std::unique_ptr<LoadedPanel>>;
+  return *panels;
 }
 
 int waitCursor = 0;

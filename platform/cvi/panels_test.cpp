@@ -267,6 +267,7 @@ struct BrokenLoad {
   std::string text;  // of Test.uir; empty: no file
   int panel;
   std::string line;  // on standard error, after the file's path
+  friend void PrintTo(const BrokenLoad& c, std::ostream* os) { *os << c.name; }
 };
 
 class BrokenPanelLoad : public PanelsTest, public ::testing::WithParamInterface<BrokenLoad> {};

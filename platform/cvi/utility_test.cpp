@@ -65,6 +65,9 @@ struct PatternCase {
   const char* pattern;
   int caseSensitive, fromRight;
   int found;
+  friend void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << '"' << c.pattern << "\" in \"" << c.text << '"';
+  }
 };
 
 class FindPatternTable : public ::testing::TestWithParam<PatternCase> {};

@@ -53,6 +53,22 @@ std::string Title(Display* display, Window window) {
   return title;
 }
 
+long Pid(Display* display, Window window) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && count == 1) {
+    pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
 void Handle() {
   XSync(fl_display, False);
   Fl::check();
@@ -78,7 +94,7 @@ void SendCloseRequest(Display* display, Window window) {
   XSync(display, False);
 }
 
-std::optional<Window> FindWindow(Display* display, const std::string& title) {
+std::optional<Window> FindWindow(Display* display, const std::string& title, long pid) {
   Window root = DefaultRootWindow(display), parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
@@ -87,7 +103,8 @@ std::optional<Window> FindWindow(Display* display, const std::string& title) {
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable && Title(display, children[i]) == title) {
+        attributes.map_state == IsViewable && Title(display, children[i]) == title &&
+        (pid == 0 || Pid(display, children[i]) == pid)) {
       found = children[i];
     }
   }

@@ -17,8 +17,9 @@ void SendClick(Display* display, Window window, int x, int y, int button);
 // The close box: the window manager's request to delete the window.
 void SendCloseRequest(Display* display, Window window);
 
-// The top-level window of that exact title, if one is mapped.
-std::optional<Window> FindWindow(Display* display, const std::string& title);
+// The top-level window of that exact title, if one is mapped; with a process id, only one of
+// that process (several instances of a program may share a test display).
+std::optional<Window> FindWindow(Display* display, const std::string& title, long pid = 0);
 
 // In the test's own process, on FLTK's connection: the event is sent and handled by FLTK before
 // the call returns (with whatever callback it runs).
