@@ -7,6 +7,7 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input_.H>
 #include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <FL/fl_draw.H>
@@ -25,6 +26,8 @@
 #include "platform/cvi/user_interface.h"
 #include "platform/cvi/utility.h"
 #include "testing/pty/temp_folder.h"
+#include "testing/x11/find_widget.h"
+#include "testing/x11/window_user.h"
 #include "testing/x11/x_events.h"
 
 namespace {
@@ -120,11 +123,30 @@ TEST_F(FrameTest, ThePanTiltButtonAndTheCloseBoxSwitchPanelsAndEveryValueStays) 
   EXPECT_EQ(Attribute(PT_PanHandle, PT_IND_FAIL, cvi::ATTR_VISIBLE), 1);
 }
 
-TEST_F(FrameTest, TheMainPanelsCloseBoxIsIgnored) {
-  Show(panelHandle);
+TEST_F(FrameTest, TheCloseBoxesOfTheMainAndTheDiagnosticPanelAreIgnored) {
+  StartInDebugMode(1);
   xtest::CloseWindow(cvi::PanelWindow(panelHandle));
+  xtest::CloseWindow(cvi::PanelWindow(debugPanel));
+  EXPECT_TRUE(Shown(panelHandle));
+  EXPECT_TRUE(Shown(debugPanel));
+  EXPECT_FALSE(Shown(PT_PanHandle));
+}
+
+// A pop-up over the panels, as the program shows its errors: while it is open the panels take no
+// click, and once OK has closed it they do again.
+TEST_F(FrameTest, WhileAPopUpIsOpenThePanelsTakeNoClick) {
+  Show(panelHandle);
+  Fl_Widget* panTilt = cvi::ControlWidget(panelHandle, MAIN_AUX_BUTTON);
+  xtest::WindowUser user("Error", [&](Fl_Window* box) {
+    xtest::ClickWidget(panTilt);
+    xtest::ClickWidget(xtest::FindWidgetOf<Fl_Return_Button>(box));
+  });
+  cvi::MessagePopup("Error", "Open ComPort  Error !!\n");
+  EXPECT_TRUE(user.Acted());
   EXPECT_TRUE(Shown(panelHandle));
   EXPECT_FALSE(Shown(PT_PanHandle));
+  xtest::ClickWidget(panTilt);
+  EXPECT_TRUE(Shown(PT_PanHandle));
 }
 
 TEST_F(FrameTest, QuitEndsTheEventLoop) {

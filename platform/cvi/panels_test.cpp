@@ -29,6 +29,7 @@
 #include "platform/gui/message_box_window.h"
 #include "testing/pty/temp_folder.h"
 #include "testing/x11/find_widget.h"
+#include "testing/x11/window_user.h"
 #include "testing/x11/x_events.h"
 
 namespace cvi {
@@ -521,41 +522,12 @@ TEST_F(PanelsTest, APassRunsAPendingClickAndRepaintingRunsNone) {
   for (const PassRecord& pass : passes) EXPECT_FALSE(pass.waited) << "no reply can be due";
 }
 
-// Plays the user of the window titled `title` once it is shown: `act` gets the window.
-class WindowUser {
- public:
-  WindowUser(std::string title, std::function<void(Fl_Window*)> act)
-      : title_(std::move(title)), act_(std::move(act)) {
-    Fl::add_timeout(0.01, Tick, this);
-  }
-  ~WindowUser() { Fl::remove_timeout(Tick, this); }
-  bool Acted() const { return acted_; }
-
- private:
-  static void Tick(void* self) {
-    auto* user = static_cast<WindowUser*>(self);
-    for (Fl_Window* w = Fl::first_window(); w != nullptr; w = Fl::next_window(w)) {
-      if (w->shown() && w->label() != nullptr && user->title_ == w->label()) {
-        xtest::WaitUntilMapped(w);
-        user->acted_ = true;
-        user->act_(w);
-        return;
-      }
-    }
-    Fl::repeat_timeout(0.01, Tick, self);
-  }
-
-  std::string title_;
-  std::function<void(Fl_Window*)> act_;
-  bool acted_ = false;
-};
-
 // The real box: while it is open the panels take no clicks; OK closes it.
 TEST_F(PanelsTest, MessagePopupShowsAModalBoxUntilOk) {
   const int main = Shown(MAIN);
   Fl_Widget* button = ControlWidget(main, BUTTON);
   std::string text;
-  WindowUser user("Error", [&](Fl_Window* window) {
+  xtest::WindowUser user("Error", [&](Fl_Window* window) {
     auto* box = dynamic_cast<gui::MessageBoxWindow*>(window);
     ASSERT_NE(box, nullptr);
     text = box->Text();
@@ -616,7 +588,7 @@ TEST_F(PanelsTest, FileSelectPopupSaysWhetherAnExistingFileWasChosen) {
 // The real dialog, started at "c:/": it lists the root of the file system.
 TEST_F(PanelsTest, TheRealFileDialogStartsAtTheRootForADrive) {
   std::vector<std::string> listed;
-  WindowUser user("Load Tilt FW File", [&](Fl_Window* window) {
+  xtest::WindowUser user("Load Tilt FW File", [&](Fl_Window* window) {
     auto* files = xtest::FindWidgetOf<Fl_File_Browser>(window);
     ASSERT_NE(files, nullptr);
     for (int line = 1; line <= files->size(); ++line) listed.push_back(files->text(line));
