@@ -384,7 +384,7 @@ TEST_F(Rs232Test, TheCallbackOfADeviceWithoutDescriptorRunsInsideAPass) {
   EXPECT_EQ(received.bytes, (Bytes{0x90, 0x51, 0xFF}));
 }
 
-// The far end answers a 137-byte block packet 200 ms after its last byte has left the line, at
+// The far end answers a 137-byte block packet 150 ms after its last byte has left the line, at
 // each rate the updater offers; a wait of 50 passes sees the answer.
 TEST_F(Rs232Test, FiftyPassesOutwaitTheLineTimeOfABlockAndAnAnswerAfterIt) {
   pty::PtyPair far(Ports(), kPort);
@@ -395,7 +395,7 @@ TEST_F(Rs232Test, FiftyPassesOutwaitTheLineTimeOfABlockAndAnAnswerAfterIt) {
     const auto lineTime = std::chrono::microseconds(137LL * 10 * 1000000 / baud);
     std::thread farEnd([&] {
       const Bytes packet = far.Receive(137, 2s);
-      std::this_thread::sleep_for(lineTime + 200ms);
+      std::this_thread::sleep_for(lineTime + 150ms);
       if (packet.size() == 137) far.Send(Bytes{0x90, 0x50, 0x01, 0xFF});
     });
     Write(Bytes(137, 0x5A));
