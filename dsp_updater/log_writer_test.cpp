@@ -155,4 +155,14 @@ TEST_F(LogWriterTest, ASystemLogThatCannotBeOpenedLosesTheLineAndIsTriedAgain) {
   EXPECT_EQ(Disk(SystemLog()), kStampS + "found\r\n");
 }
 
+TEST_F(LogWriterTest, AFolderTooLongForThePathWritesNoLogAnywhere) {
+  if (fs::exists("/SystemLog.txt")) GTEST_SKIP() << "/SystemLog.txt exists already";
+  cvi::SetProjectDir("/" + std::string(1100, 'f'));
+  Record_SysMsg("nowhere", LOG_KIND_S);
+  const bool written = fs::exists("/SystemLog.txt");
+  fs::remove("/SystemLog.txt");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(LogFileHandle, 0);
+}
+
 }  // namespace

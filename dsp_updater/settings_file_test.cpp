@@ -135,6 +135,19 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenLeavesTheDefaultsInTheRows) {
   EXPECT_TRUE(fs::is_directory(SettingIni()));
 }
 
+// A program folder that does not fit the path's buffer names no file: nothing is read, and
+// nothing is written, least of all at the root of the file system.
+TEST_F(SettingsFileTest, AFolderTooLongForThePathWritesNoFileAnywhere) {
+  if (fs::exists("/Setting.ini")) GTEST_SKIP() << "/Setting.ini exists already";
+  cvi::SetProjectDir("/" + std::string(1100, 'f'));
+  IntLoad_DefSetting();
+  EXPECT_EQ(Number(PARAM_DEBUG_MODE), 0);
+  EXPECT_EQ(Text(PARAM_FLASH_API_FILE), "Tavrin_QLD.bin");
+  const bool written = fs::exists("/Setting.ini");
+  fs::remove("/Setting.ini");
+  EXPECT_FALSE(written);
+}
+
 TEST_F(SettingsFileTest, TheCurrentValuesWriterWritesEachRowWithCrLf) {
   IntLoad_DefSetting();
   IntStringToParam("1", PARAM_TYPE_INT, PARAM_DEBUG_MODE);

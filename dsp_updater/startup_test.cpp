@@ -1,8 +1,9 @@
 // The real program started as a process of its own, from a folder of its own: its panels as they
 // appear, "Setting.ini" on disk, the exit code, and what it says when its panel file is missing or
 // broken.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,16 +46,15 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-// The program, running until it ends or the test does.
+// The program, running until it ends or the test does: it is killed when the test process ends,
+// however that happens, and its standard output goes nowhere, so that it never holds the test
+// runner's.
 class Program {
  public:
   Program(const fs::path& executable, bool withDisplay) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int nowhere = open("/dev/null", O_WRONLY);
     // A sanitizer's summary of its suppressions is not the program's to say.
     std::vector<std::string> variables = {"LSAN_OPTIONS=print_suppressions=0"};
     for (char** v = environ; *v != nullptr; ++v) {
@@ -70,8 +70,17 @@ class Program {
     envp.push_back(nullptr);
     std::string path = executable.string();
     char* argv[] = {path.data(), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+      dup2(nowhere, STDOUT_FILENO);
+      dup2(fds[1], STDERR_FILENO);
+      execve(path.c_str(), argv, envp.data());
+      _exit(127);
+    }
+    close(nowhere);
     close(fds[1]);
     stderr_ = fds[0];
   }

@@ -69,6 +69,30 @@ long Pid(Display* display, Window window) {
   return pid;
 }
 
+std::optional<Window> FindTopLevel(Display* display, const std::string& title, long pid) {
+  Window root = DefaultRootWindow(display), parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::optional<Window> found;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && Title(display, children[i]) == title &&
+        (pid == 0 || Pid(display, children[i]) == pid)) {
+      found = children[i];
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Windows of other programs on the display may go at any moment; asking about one that has gone
+// is no fault here.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
 void Handle() {
   XSync(fl_display, False);
   Fl::check();
@@ -95,20 +119,11 @@ void SendCloseRequest(Display* display, Window window) {
 }
 
 std::optional<Window> FindWindow(Display* display, const std::string& title, long pid) {
-  Window root = DefaultRootWindow(display), parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  std::optional<Window> found;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable && Title(display, children[i]) == title &&
-        (pid == 0 || Pid(display, children[i]) == pid)) {
-      found = children[i];
-    }
-  }
-  if (children != nullptr) XFree(children);
+  XSync(display, False);
+  const XErrorHandler before = XSetErrorHandler(IgnoreError);
+  std::optional<Window> found = FindTopLevel(display, title, pid);
+  XSync(display, False);
+  XSetErrorHandler(before);
   return found;
 }
 
