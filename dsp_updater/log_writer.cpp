@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "dsp_updater/LogFunc.h"
+#include "dsp_updater/program_file.h"
 #include "platform/cvi/files.h"
-#include "platform/cvi/formatting.h"
 #include "platform/cvi/utility.h"
 
 int LogFileHandle = 0;
@@ -25,9 +25,8 @@ constexpr char kKindTags[] = {'R', 'W', 'S'};
 void Record_SysMsg(const char* text, int kind) {
   if (bRecordDebugMsg == 0 && kind != LOG_KIND_S) return;
   if (LogFileHandle == 0) {
-    char dir[1024], path[1024];
-    cvi::GetProjectDir(dir);
-    cvi::Fmt(path, "%s/SystemLog.txt", dir);
+    char path[1024];
+    ProgramFilePath(path, "/SystemLog.txt");
     LogFileHandle = cvi::CVI_OpenFile(path, cvi::VAL_WRITE_ONLY, cvi::VAL_APPEND, cvi::VAL_ASCII);
     bLogKeptOpen = 0;
   } else {

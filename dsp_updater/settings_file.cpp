@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "dsp_updater/LogFunc.h"
+#include "dsp_updater/program_file.h"
 #include "platform/cvi/files.h"
 #include "platform/cvi/formatting.h"
-#include "platform/cvi/utility.h"
 
 SystemDefParam ts_SystemDefParamGp[3];
 
@@ -20,12 +20,6 @@ const DefSettingItem tsDefaultSettingTable[3] = {
 const char cStr_DefSettingFileName[] = "/Setting.ini";
 
 namespace {
-
-void SettingFilePath(char (&path)[1024]) {
-  char dir[1024];
-  cvi::GetProjectDir(dir);
-  cvi::Fmt(path, "%s%s", dir, cStr_DefSettingFileName);
-}
 
 // Scans a decimal integer as "%d " does: leading white space skipped, an optional sign, digits up
 // to the first other character. A number beyond the integer's range counts as none.
@@ -51,7 +45,7 @@ bool ScanFloat(const char* text, float& value) {
 
 int IntLoad_DefSetting() {
   char path[1024];
-  SettingFilePath(path);
+  ProgramFilePath(path, cStr_DefSettingFileName);
   std::FILE* file = nullptr;
   if (cvi::FileExists(path, nullptr) == 1 && (file = cvi::fopen(path, "rb")) != nullptr) {
     vLoad_FromDefSettingFile(file);
@@ -95,7 +89,7 @@ void vSave_DefSetting(int mode) {
 
 void vSave_SystemTableDefaultToFile() {
   char path[1024];
-  SettingFilePath(path);
+  ProgramFilePath(path, cStr_DefSettingFileName);
   std::FILE* file = cvi::fopen(path, "w");
   for (int row = 0; row < 3; ++row) {
     const DefSettingItem& item = tsDefaultSettingTable[row];
@@ -109,7 +103,7 @@ void vSave_SystemTableDefaultToFile() {
 
 void vSave_UserSettingToFile() {
   char path[1024];
-  SettingFilePath(path);
+  ProgramFilePath(path, cStr_DefSettingFileName);
   std::FILE* file = cvi::fopen(path, "w");
   vExport_ObjectToParam();
   if (file == nullptr) return;
