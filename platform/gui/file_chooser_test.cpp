@@ -12,24 +12,15 @@
 #include <string>
 
 #include "platform/gui/gui_thread.h"
+#include "testing/x11/find_widget.h"
 
 namespace gui {
 namespace {
 
 namespace fs = std::filesystem;
 
-Fl_Widget* FindWidget(Fl_Widget* widget, const std::function<bool(Fl_Widget*)>& match) {
-  if (match(widget)) return widget;
-  if (Fl_Group* group = widget->as_group()) {
-    for (int i = 0; i < group->children(); ++i) {
-      if (Fl_Widget* found = FindWidget(group->child(i), match)) return found;
-    }
-  }
-  return nullptr;
-}
-
 Fl_Widget* FindButton(Fl_Window* window, const std::string& label) {
-  return FindWidget(
+  return xtest::FindWidget(
       window, [&](Fl_Widget* w) { return w->label() && label == w->label() && !w->as_group(); });
 }
 
@@ -75,8 +66,7 @@ class FileChooserTest : public ::testing::Test {
 
 TEST_F(FileChooserTest, ReturnsTheFileTheUserChoseWithOk) {
   ChooserUser user([&](Fl_Window* window) {
-    auto* name = static_cast<Fl_File_Input*>(FindWidget(
-        window, [](Fl_Widget* w) { return dynamic_cast<Fl_File_Input*>(w) != nullptr; }));
+    auto* name = xtest::FindWidgetOf<Fl_File_Input>(window);
     name->value(file_.c_str());
     FindButton(window, "OK")->do_callback();
   });

@@ -2,6 +2,7 @@
 // write while another reads and a third changes the settings.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,8 +38,16 @@ class Device {
   // failed or has gone away, which ends the write at once, or when it took nothing for five
   // seconds), or -1 when none could be written.
   virtual int Write(const uint8_t* data, int count) = 0;
+  // The same, but it also ends once `timeout` has passed since the call, with the count so far.
+  // A device whose writes never wait may leave it to Write.
+  virtual int WriteWithin(const uint8_t* data, int count, std::chrono::milliseconds /*timeout*/) {
+    return Write(data, count);
+  }
   // Discards what waits in the input and/or the output queue.
   virtual void Flush(bool input, bool output) = 0;
+  // A descriptor an event loop can watch: readable while bytes wait and once the line was hung
+  // up. -1 for a device without one, whose BytesWaiting the loop then asks in turn.
+  virtual int WatchableFd() const { return -1; }
 };
 
 // Why an open failed, for the caller's diagnostics.

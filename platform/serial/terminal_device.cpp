@@ -122,16 +122,25 @@ int TerminalDevice::Read(uint8_t* data, int count) {
 }
 
 int TerminalDevice::Write(const uint8_t* data, int count) {
+  return WriteLimited(data, count, kWriteStall, false);
+}
+
+int TerminalDevice::WriteWithin(const uint8_t* data, int count, std::chrono::milliseconds timeout) {
+  return WriteLimited(data, count, timeout, true);
+}
+
+int TerminalDevice::WriteLimited(const uint8_t* data, int count, std::chrono::milliseconds limit,
+                                 bool sinceCall) {
   if (gone_) return -1;
   if (count <= 0) return 0;
   std::lock_guard lock(writeMutex_);
   int written = 0;
-  auto lastProgress = std::chrono::steady_clock::now();
+  auto limitFrom = std::chrono::steady_clock::now();
   while (written < count) {
     ssize_t n = write(fd_, data + written, static_cast<size_t>(count - written));
     if (n > 0) {
       written += static_cast<int>(n);
-      lastProgress = std::chrono::steady_clock::now();
+      if (!sinceCall) limitFrom = std::chrono::steady_clock::now();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -139,7 +148,7 @@ int TerminalDevice::Write(const uint8_t* data, int count) {
       if (n < 0 && (errno == EIO || errno == EPIPE || errno == ENXIO || errno == ENODEV)) Failed();
       break;
     }
-    auto left = kWriteStall - (std::chrono::steady_clock::now() - lastProgress);
+    auto left = limit - (std::chrono::steady_clock::now() - limitFrom);
     if (left <= std::chrono::steady_clock::duration::zero()) break;
     pollfd entry{fd_, POLLOUT, 0};
     int ready = poll(

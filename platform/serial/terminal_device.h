@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,11 +24,16 @@ class TerminalDevice final : public Device {
   int BytesWaiting() override;
   int Read(uint8_t* data, int count) override;
   int Write(const uint8_t* data, int count) override;
+  int WriteWithin(const uint8_t* data, int count, std::chrono::milliseconds timeout) override;
   void Flush(bool input, bool output) override;
+  int WatchableFd() const override { return fd_; }
 
  private:
   explicit TerminalDevice(int fd) : fd_(fd) {}
   int Failed();  // marks the device gone; returns -1
+  // Writes until done, failed, or `limit` has passed since the call (`sinceCall`) or since the
+  // last byte went out.
+  int WriteLimited(const uint8_t* data, int count, std::chrono::milliseconds limit, bool sinceCall);
 
   const int fd_;
   std::atomic<bool> gone_{false};

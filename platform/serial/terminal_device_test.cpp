@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -270,6 +271,23 @@ TEST_F(TerminalDevice, BytesPassBothWaysAndWaitingBytesAreCounted) {
   const std::vector<uint8_t> command = {0x81, 0x01, 0x04, 0x00, 0x02, 0xFF, 0x0A, 0x0D, 0x11};
   EXPECT_EQ(device->Write(command.data(), static_cast<int>(command.size())), 9);
   EXPECT_EQ(pair_.Receive(command.size(), 2s), command);
+}
+
+// An event loop watching the descriptor wakes for arrivals and for the far end going away.
+TEST_F(TerminalDevice, TheWatchableDescriptorIsReadableOnArrivalAndOnHangUp) {
+  auto device = OpenSlave();
+  ASSERT_NE(device, nullptr);
+  auto poll = [&](int timeoutMs) {
+    pollfd entry{device->WatchableFd(), POLLIN, 0};
+    return ::poll(&entry, 1, timeoutMs) == 1 ? entry.revents : 0;
+  };
+  EXPECT_EQ(poll(0), 0);
+  pair_.Send(std::vector<uint8_t>{0x90, 0x41, 0xFF});
+  EXPECT_NE(poll(2000) & POLLIN, 0);
+  ReadAll(*device, 3);
+  EXPECT_EQ(poll(0), 0);
+  pair_.CloseMaster();
+  EXPECT_NE(poll(2000) & POLLHUP, 0);
 }
 
 TEST_F(TerminalDevice, FlushingInputDropsWaitingBytesOnly) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/serial/serial_device.h"
@@ -26,6 +28,33 @@ TEST(WriteStall, AWriteThatMakesNoProgressEndsWithTheCountSoFar) {
             static_cast<std::size_t>(written));
   const uint8_t tail[] = {0x81, 0xFF};
   EXPECT_EQ(device->Write(tail, 2), 2);
+}
+
+// A write with a time-out ends once the time-out has passed, although the far end keeps taking
+// bytes slowly all the while.
+TEST(WriteStall, AWriteWithATimeOutEndsWithTheCountSoFarWhenItHasPassed) {
+  pty::PtyPair pair;
+  auto device = OpenDevicePath(pair.SlavePath());
+  ASSERT_NE(device, nullptr);
+  std::atomic<bool> stop{false};
+  std::thread slowReader([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!stop && std::chrono::steady_clock::now() < end) {
+      pair.Receive(64, std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const std::vector<uint8_t> image(4 << 20, 0x5A);
+  auto start = std::chrono::steady_clock::now();
+  int written = device->WriteWithin(image.data(), static_cast<int>(image.size()),
+                                    std::chrono::milliseconds(300));
+  auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  slowReader.join();
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, static_cast<int>(image.size()));
+  EXPECT_GE(took, std::chrono::milliseconds(300));
+  EXPECT_LT(took, std::chrono::seconds(3));
 }
 
 }  // namespace

@@ -1,25 +1,10 @@
 #!/usr/bin/env bash
-# Starts the program, waits for its window by caption, checks what the window manager is told
-# about the window and what the system knows of the program's pauses, saves a screenshot of the
-# window, closes it and requires the program to end with exit code 0.
-# Usage: smoke_test.sh PROGRAM SCREENSHOT
+# What the window manager is told about the main window, and what the system knows of the
+# program's pauses. Called by the smoke test once the window has appeared.
+# Usage: window_manners_check.sh WINDOW PID
 set -euo pipefail
-program=$1
-screenshot=$2
-caption="Orvo Download Tool Ver3.00"
-
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name "^${caption}\$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window appeared" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window titled \"$caption\"" >&2; exit 1; }
+window=$1
+pid=$2
 
 fail() {
   echo "$1" >&2
@@ -47,16 +32,3 @@ grep -q "maximum size: 573 by 312" <<<"$size_hints" || fail "maximum size: $size
 # Pauses end on time: the least timer slack, 1 ns.
 slack=$(cat "/proc/$pid/timerslack_ns")
 [ "$slack" = 1 ] || fail "timer slack: $slack ns"
-
-sleep 0.5  # let it draw
-mkdir -p "$(dirname "$screenshot")"
-import -window "$window" "$screenshot"
-xdotool windowclose "$window"
-
-status=0
-wait "$pid" || status=$?
-trap - EXIT
-if [ "$status" -ne 0 ]; then
-  echo "the program ended with exit code $status" >&2
-  exit 1
-fi

@@ -1,0 +1,51 @@
+#include <cstdarg>
+#include <cstdio>
+
+#include "dsp_updater/LogFunc.h"
+#include "dsp_updater/Main.h"
+#include "dsp_updater/MainPL.h"
+#include "platform/cvi/callbacks.h"
+#include "platform/cvi/user_interface.h"
+
+int panelHandle = 0;
+int PT_PanHandle = 0;
+int debugPanel = 0;
+
+bool DebugMode() {
+  return ts_SystemDefParamGp[PARAM_DEBUG_MODE].s32Val == 1;
+}
+
+void ShowMessage(const char* format, ...) {
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (DebugMode()) cvi::SetCtrlVal(debugPanel, DEBUG_TEXTBOX, text);
+}
+
+int QuitCB(int, int, int event, void*, int, int) {
+  if (event == cvi::EVENT_COMMIT) cvi::QuitUserInterface(0);
+  return 0;
+}
+
+int MessageBoxCB(int panel, int control, int event, void*, int, int) {
+  if (event == cvi::EVENT_RIGHT_CLICK) cvi::DefaultCtrl(panel, control);
+  return 0;
+}
+
+int PT_UI_BT_CB(int, int, int event, void*, int, int) {
+  if (event == cvi::EVENT_COMMIT) {
+    cvi::DisplayPanel(PT_PanHandle);
+    cvi::HidePanel(panelHandle);
+  }
+  return 0;
+}
+
+int PT_PNL_CB(int, int event, void*, int, int) {
+  if (event == cvi::EVENT_CLOSE) {
+    cvi::DisplayPanel(panelHandle);
+    cvi::HidePanel(PT_PanHandle);
+  }
+  return 0;
+}
