@@ -157,7 +157,7 @@ TEST_F(LogWriterTest, ASystemLogThatCannotBeOpenedLosesTheLineAndIsTriedAgain) {
 
 TEST_F(LogWriterTest, AFolderTooLongForThePathWritesNoLogAnywhere) {
   if (fs::exists("/SystemLog.txt")) GTEST_SKIP() << "/SystemLog.txt exists already";
-  cvi::SetProjectDir("/" + std::string(1100, 'f'));
+  cvi::SetProjectDir(std::string("/") + std::string(1100, 'f'));
   Record_SysMsg("nowhere", LOG_KIND_S);
   const bool written = fs::exists("/SystemLog.txt");
   fs::remove("/SystemLog.txt");

@@ -139,7 +139,9 @@ int IntStringToParam(const char* text, int type, int row) {
 int IntParamToString(char* out, int type, int row) {
   const SystemDefParam& param = ts_SystemDefParamGp[row];
   if (type == PARAM_TYPE_STRING) {
-    std::snprintf(out, sizeof param.cStr, "%s", param.cStr);
+    const std::size_t length = strnlen(param.cStr, sizeof param.cStr - 1);
+    std::memcpy(out, param.cStr, length);
+    out[length] = '\0';
   } else if (type == PARAM_TYPE_INT) {
     std::snprintf(out, sizeof param.cStr, "%d", param.s32Val);
   } else if (type == PARAM_TYPE_FLOAT) {

@@ -139,7 +139,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenLeavesTheDefaultsInTheRows) {
 // nothing is written, least of all at the root of the file system.
 TEST_F(SettingsFileTest, AFolderTooLongForThePathWritesNoFileAnywhere) {
   if (fs::exists("/Setting.ini")) GTEST_SKIP() << "/Setting.ini exists already";
-  cvi::SetProjectDir("/" + std::string(1100, 'f'));
+  cvi::SetProjectDir(std::string("/") + std::string(1100, 'f'));
   IntLoad_DefSetting();
   EXPECT_EQ(Number(PARAM_DEBUG_MODE), 0);
   EXPECT_EQ(Text(PARAM_FLASH_API_FILE), "Tavrin_QLD.bin");

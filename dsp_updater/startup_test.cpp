@@ -256,7 +256,8 @@ TEST_P(BrokenPanelFileStart, EndsWithMinusOneAndOneLineOnStandardError) {
     fs::remove(File("MainPL.uir"));
   } else {
     std::string text = Read(File("MainPL.uir"));
-    said += ":" + std::to_string(LineOf(text, c.replace));
+    said += ":";
+    said += std::to_string(LineOf(text, c.replace));
     text.replace(text.find(c.replace), std::strlen(c.replace), c.by);
     Put("MainPL.uir", text);
   }
