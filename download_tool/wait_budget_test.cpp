@@ -10,6 +10,8 @@
 #include "download_tool/dsp_download.h"
 #include "download_tool/loader_download.h"
 #include "download_tool/loader_entry.h"
+#include "download_tool/loader_waits.h"
+#include "download_tool/rx_buffer.h"
 #include "download_tool/test_support/image_files.h"
 #include "download_tool/test_support/instant_line.h"
 #include "download_tool/test_support/loader_wire.h"
@@ -299,6 +301,22 @@ TEST_F(LoaderBudgetTest, AnUnansweredResetWaitsSixThousandPolls) {
   Append(expected, PausesOf(6000, 2));
   EXPECT_EQ(pauses.Pauses(), expected);
   EXPECT_THAT(boxes.Texts(), IsEmpty());
+}
+
+// A loader that has lost the packet boundary answers once three 0x03 bytes have made a packet.
+TEST_F(LoaderBudgetTest, TheResynchronisationStopsAtTheFirstAckOrNak) {
+  for (const uint8_t reply : {0xCC, 0x33}) {
+    int bytes = 0;
+    line->SetAnswer([&bytes, reply](const Bytes& written) -> Bytes {
+      return written == Bytes{0x03} && ++bytes == 3 ? Bytes{0x00, reply} : Bytes{};
+    });
+    ClearRxBuffer(run);
+    LoaderResync(run);
+    EXPECT_EQ(bytes, 3) << "reply " << int{reply};
+  }
+  EXPECT_EQ(line->Wire(), Bytes(6, 0x03));
+  // Each time: two waits of four polls that run out, then one that finds the answer at once.
+  EXPECT_EQ(pauses.Pauses(), PausesOf(2 * 2 * 4, 2));
 }
 
 struct DataStatusCase {
