@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gui/drawn_pixels.h"
+#include "platform/gui/test_support/screen_click.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/combo_widget.h"
 #include "platform/vcl/test_form.h"
@@ -83,6 +84,9 @@ class ComboBoxListTest : public ::testing::Test {
     form_->Show();
     Fl_Window* window = form_->Window();
     while (!window->visible()) Fl::wait(0.01);
+    // The display's pointer away from where the lists open: a list follows the pointer over its
+    // rows, which would change the row it marks and the one the keys move from.
+    gui::ParkPointer();
   }
 
   // Sends an event to the form's window at `x`, `y` within it, as the X server would.

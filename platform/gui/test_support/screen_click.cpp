@@ -23,4 +23,11 @@ bool ClickOnScreen(Fl_Widget& widget) {
   return std::system(command.c_str()) == 0;
 }
 
+void ParkPointer() {
+  fl_open_display();
+  XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0,
+               DisplayWidth(fl_display, fl_screen) - 1, DisplayHeight(fl_display, fl_screen) - 1);
+  XSync(fl_display, False);
+}
+
 }  // namespace gui

@@ -10,4 +10,8 @@ namespace gui {
 // left button there. The click arrives at the next event pass. False when it could not be sent.
 bool ClickOnScreen(Fl_Widget& widget);
 
+// Moves the display's pointer to the screen's far corner, away from where a test's windows open:
+// a menu or list under the pointer follows it.
+void ParkPointer();
+
 }  // namespace gui
