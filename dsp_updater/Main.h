@@ -27,7 +27,28 @@ int PT_UI_BT_CB(int panel, int control, int event, void* callbackData, int event
 int PT_PNL_CB(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
 // Serial link and VISCA channel.
+//
+// The link: the COM port and its rate as the selectors gave them at the last commit of the
+// connect toggle, and whether the user has the port connected.
+extern int ComPort;
+extern int s32Baudrate;
+extern int ConnectStatus;
+// The camera's VISCA address, set from the answer to the address-set broadcast; valid from 1 to 7.
+extern int s32MachineID;
+// Reply flags: set only by COMCallbackFunction, cleared by whoever waits on them before it sends.
+extern int vsk3_success;  // a block accepted by the current address, or an address-set reply
+extern int cmd_complete;  // a completion from socket 1 or 2, from any address
+// The receive ring of the VISCA mode and its two indices (0 to 511), never reset.
+inline constexpr unsigned kViscaRingSize = 512;
+extern unsigned char u8VSK3_RecMsg[kViscaRingSize];
+extern unsigned int u32RecMsg_W_Idx;  // where the next received byte goes
+extern unsigned int u32RecMsg_R_Idx;  // the next byte to examine
+
+// The connect toggle: opens the port in the VISCA mode, or closes it.
 int Connect(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// The receive handler of the VISCA mode: takes what waits into the ring and sets the reply flags
+// from each reply as its terminator arrives.
+void COMCallbackFunction(int portNumber, int eventMask, void* callbackData);
 
 // DSP update.
 int LoadFW_CB(int panel, int control, int event, void* callbackData, int eventData1,
