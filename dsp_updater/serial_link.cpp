@@ -1,5 +1,5 @@
-// The serial link and the VISCA channel: the connect toggle, the receive ring and its reply
-// flags.
+// The serial link and the VISCA channel: the connect toggle, the two senders, the receive ring
+// with its reply flags, and the address discovery.
 #include "camera_link/visca.h"
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
@@ -79,6 +79,20 @@ void ClassifyReply(unsigned end) {
   }
 }
 
+// Flushes both queues, then writes; false when fewer than `count` bytes were accepted.
+bool WriteAfterFlush(const uint8_t* bytes, int count) {
+  cvi::FlushInQ(ComPort);
+  cvi::FlushOutQ(ComPort);
+  return cvi::ComWrt(ComPort, bytes, count) >= count;
+}
+
+void SendFrame(const tsCmdPacket& cmd, const ViscaCategoryPair& pair) {
+  const ViscaFrame frame = BuildViscaFrame(cmd, pair);
+  if (!WriteAfterFlush(frame.data(), ViscaFrameLength(cmd))) {
+    ShowMessage("Commend Transmit Error\n");
+  }
+}
+
 }  // namespace
 
 int Connect(int panel, int, int event, void*, int, int) {
@@ -113,4 +127,33 @@ void COMCallbackFunction(int portNumber, int eventMask, void*) {
     if (u8VSK3_RecMsg[u32RecMsg_R_Idx] == kViscaTerminator) ClassifyReply(u32RecMsg_R_Idx);
     u32RecMsg_R_Idx = (u32RecMsg_R_Idx + 1) & kRingMask;
   }
+}
+
+void SetCommand(tsCmdPacket cmd) {
+  SendFrame(cmd, kViscaCommandCategory);
+}
+
+void SetIRcmd(const tsCmdPacket* cmd) {
+  SendFrame(*cmd, kViscaIrCategory);
+}
+
+bool WaitForFlag(const int& flag, int& passes) {
+  while (passes < kReplyWaitPasses) {
+    if (flag != 0) return true;
+    cvi::ProcessSystemEvents();
+    ++passes;
+  }
+  return false;
+}
+
+int ChkMachineID() {
+  vsk3_success = 0;
+  int result = -1;
+  if (!WriteAfterFlush(kViscaAddressSetBroadcast.data(),
+                       static_cast<int>(kViscaAddressSetBroadcast.size()))) {
+    ShowMessage("Commend Transmit Error\n");
+  } else if (int passes = 0; WaitForFlag(vsk3_success, passes)) {
+    result = 0;
+  }
+  return s32MachineID >= 1 && s32MachineID <= 7 ? result : -1;
 }

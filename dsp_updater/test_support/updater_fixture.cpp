@@ -80,6 +80,7 @@ void UpdaterFixture::TearDown() {
 }
 
 camera_sim::Camera& UpdaterFixture::StartCamera(camera_sim::CameraConfig config) {
+  transport_.reset();  // before the camera it feeds
   camera = std::make_unique<camera_sim::Camera>(config);
   transport_ = std::make_unique<camera_sim::PtyTransport>(*camera, portMap_.Ports(), kCom);
   return *camera;
