@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "camera_link/dsp_image.h"
+#include "dsp_updater/LogFunc.h"
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
 #include "dsp_updater/test_support/dsp_wire.h"
@@ -467,6 +468,30 @@ TEST_F(PassCounts, TheTwoWaitsOfABlockShareOneCountOf50) {
     EXPECT_EQ(pause.kind, cvi::PauseKind::kSleep);
     EXPECT_EQ(pause.seconds, 0.010);
   }
+}
+
+// On a closed port every write falls short: the senders and the broadcast tell only the
+// diagnostic panel, and the broadcast's wait is not run.
+TEST_F(PassCounts, AShortWriteIsToldOnlyOnTheDiagnosticPanel) {
+  StartCamera({.cameraRate = 115200});
+  ConnectAt(115200);
+  ClickConnect();
+  ts_SystemDefParamGp[PARAM_DEBUG_MODE].s32Val = 1;
+  debugPanel = cvi::LoadPanel(0, "MainPL.uir", DEBUG_PANEL);
+  ASSERT_GT(debugPanel, 0);
+  const tsCmdPacket irOff = {.u8DevAddr = 1, .u8Cmd = {0x08, 0x03}, .s32Len = 6};
+  passes = 0;
+  EXPECT_EQ(ChkMachineID(), -1);
+  EXPECT_EQ(passes, 0);
+  SetCommand(irOff);
+  SetIRcmd(&irOff);
+  char text[256] = {};
+  cvi::GetCtrlVal(debugPanel, DEBUG_TEXTBOX, text);
+  cvi::DiscardPanel(debugPanel);
+  debugPanel = 0;
+  EXPECT_STREQ(text, "Commend Transmit Error\nCommend Transmit Error\nCommend Transmit Error\n");
+  EXPECT_TRUE(popups.empty());
+  EXPECT_TRUE(ToCamera().empty());
 }
 
 }  // namespace
