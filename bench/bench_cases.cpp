@@ -6,6 +6,7 @@
 
 #include "bench/click_run.h"
 #include "bench/sim_link.h"
+#include "bench/updater_dsp_case.h"
 #include "camera_link/dsp_image.h"
 #include "download_tool/dsp_download.h"
 #include "download_tool/loader_download.h"
@@ -177,15 +178,20 @@ DownloadCase CameraModuleRunCase(std::size_t size, const std::string& label) {
 }  // namespace
 
 std::vector<DownloadCase> FullCases() {
-  return {DspImageCase(true), DspImageCase(false), CameraModuleCase(64 * 1024, "64 KiB"),
-          WholeRunCase(64 * 1024, 64 * 1024, "3 images")};
+  return {DspImageCase(true),
+          DspImageCase(false),
+          CameraModuleCase(64 * 1024, "64 KiB"),
+          WholeRunCase(64 * 1024, 64 * 1024, "3 images"),
+          UpdaterDspCase(115200, kDspBlockCount),
+          UpdaterDspCase(9600, kDspBlockCount)};
 }
 
 std::vector<DownloadCase> SmokeCases() {
   constexpr std::size_t kSmokeUnits = 8;
   const std::string packets = std::to_string(kSmokeUnits) + " packets";
   return {DspBlocksCase(kSmokeUnits), CameraModuleCase(kSmokeUnits * kLoaderPacketBytes, packets),
-          CameraModuleRunCase(kSmokeUnits * kLoaderPacketBytes, packets)};
+          CameraModuleRunCase(kSmokeUnits * kLoaderPacketBytes, packets),
+          UpdaterDspCase(115200, kSmokeUnits)};
 }
 
 }  // namespace bench

@@ -4,6 +4,8 @@
 // pan/tilt motor update (pan_tilt_update.cpp); the callback table is callback_table.cpp.
 #pragma once
 
+#include "camera_link/visca.h"
+
 // Panel handles, set by main.
 extern int panelHandle;   // the main panel
 extern int PT_PanHandle;  // the pan/tilt panel
@@ -27,9 +29,58 @@ int PT_UI_BT_CB(int panel, int control, int event, void* callbackData, int event
 int PT_PNL_CB(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
 // Serial link and VISCA channel.
+//
+// The link: the COM port and its rate as the selectors gave them at the last commit of the
+// connect toggle, and whether the user has the port connected.
+extern int ComPort;
+extern int s32Baudrate;
+extern int ConnectStatus;
+// The camera's VISCA address, set from the answer to the address-set broadcast; valid from 1 to 7.
+extern int s32MachineID;
+// Reply flags: set only by COMCallbackFunction, cleared by whoever waits on them before it sends.
+extern int vsk3_success;  // a block accepted by the current address, or an address-set reply
+extern int cmd_complete;  // a completion from socket 1 or 2, from any address
+// The receive ring of the VISCA mode and its two indices (0 to 511), never reset.
+inline constexpr unsigned kViscaRingSize = 512;
+extern unsigned char u8VSK3_RecMsg[kViscaRingSize];
+extern unsigned int u32RecMsg_W_Idx;  // where the next received byte goes
+extern unsigned int u32RecMsg_R_Idx;  // the next byte to examine
+
+// The connect toggle: opens the port in the VISCA mode, or closes it.
 int Connect(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// The receive handler of the VISCA mode: takes what waits into the ring and sets the reply flags
+// from each reply as its terminator arrives.
+void COMCallbackFunction(int portNumber, int eventMask, void* callbackData);
+// The senders: the record's frame with the category pair 01 04 (SetCommand) or 01 06 (SetIRcmd),
+// written on ComPort after both queues were flushed. A short write is told only to the
+// diagnostic panel ("Commend Transmit Error\n"); the caller's wait then runs out.
+void SetCommand(tsCmdPacket cmd);
+void SetIRcmd(const tsCmdPacket* cmd);
+// The address-set broadcast: 0 when an answer came within the wait and the address it gave is
+// 1 to 7 (in s32MachineID), else -1.
+int ChkMachineID();
+
+// Every wait for a reply flag runs at most this many event passes.
+inline constexpr int kReplyWaitPasses = 50;
+// Runs event passes until `flag` is set, looking at it before each pass. `passes` goes on
+// counting from where it stands; once it reaches kReplyWaitPasses the wait has run out, without
+// a further look. True when the flag was seen set.
+bool WaitForFlag(const int& flag, int& passes);
 
 // DSP update.
+//
+// The chosen image's path, and what the last download read from it: its 12 header bytes, its
+// payload from offset 132 (at most 24448 bytes filled) and its 4 version bytes.
+extern char path[1024];
+extern unsigned char checkFile[12];
+extern unsigned char dataBuf[25000];
+extern unsigned char version[4];
+
+// Write one DSP block for the first and the second generation of the camera's block loader
+// (announced with 88 AB and with 99 AB): 0 when it was written and accepted, 1 when it failed.
+int VSK3_FW_Update_Func_Ver2(unsigned int address, const unsigned char* data, unsigned int n);
+int VSK3_FW_Update_Func_Ver3(unsigned int address, const unsigned char* data, unsigned int n);
+
 int LoadFW_CB(int panel, int control, int event, void* callbackData, int eventData1,
               int eventData2);
 int FWDownload_CB(int panel, int control, int event, void* callbackData, int eventData1,

@@ -598,6 +598,24 @@ TEST(Faults, RefuseBlockOnceOrAlways) {
   }
 }
 
+// Blocks 1 and 2 each refused twice, then taken; block 3 as usual.
+TEST(Faults, RefuseBlocksSeveralTimes) {
+  TestHost host;
+  Faults faults;
+  faults.refuseBlock = RefuseBlock{.index = 1, .times = 2, .blocks = 2};
+  host.camera().SetFaults(faults);
+  auto answer = [&](uint16_t address) {
+    host.Exchange(kAnnounce2, 9600);
+    return host.Exchange(BlockPacket(address, {5}), 9600).bytes;
+  };
+  for (uint16_t address : {0x00C0, 0x0100}) {
+    EXPECT_THAT(answer(address), ElementsAreArray(kRefused));
+    EXPECT_THAT(answer(address), ElementsAreArray(kRefused));
+    EXPECT_THAT(answer(address), ElementsAreArray(kAccepted));
+  }
+  EXPECT_THAT(answer(0x0140), ElementsAreArray(kAccepted));
+}
+
 TEST(Faults, SplitRepliesWithDelaysAndNoise) {
   TestHost host;
   Faults faults;

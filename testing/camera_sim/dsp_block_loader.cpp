@@ -69,7 +69,8 @@ bool DspBlockLoader::Block(std::span<const uint8_t> packet, bool terminated) {
   const std::size_t count = DataCount(packet);
   const int index = (address - kFirstBlock) / kBlockStep;
   if (const auto& refuse = context_.faults().refuseBlock;
-      refuse && refuse->index == index && (refuse->always || refused_once_.insert(index).second)) {
+      refuse && index >= refuse->index && index < refuse->index + refuse->blocks &&
+      (refuse->always || refusals_[index]++ < refuse->times)) {
     context_.Record("dsp block " + Hex(address, 4) + " refused (fault)");
     return false;
   }

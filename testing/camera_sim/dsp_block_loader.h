@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -28,7 +28,7 @@ class DspBlockLoader {
   bool Block(std::span<const uint8_t> packet, bool terminated);
 
   const std::vector<uint8_t>& Memory() const { return memory_; }
-  void FaultsChanged() { refused_once_.clear(); }
+  void FaultsChanged() { refusals_.clear(); }
 
  private:
   const char* Check(std::span<const uint8_t> packet, bool terminated) const;
@@ -37,7 +37,7 @@ class DspBlockLoader {
   int generation_;
   bool armed_ = false;
   std::vector<uint8_t> memory_;
-  std::set<int> refused_once_;
+  std::map<int, int> refusals_;  // by block, since the faults were set
 };
 
 }  // namespace camera_sim

@@ -58,7 +58,9 @@ struct StatusOverride {
 
 struct RefuseBlock {
   int index = 0;        // block k, the one for device address 0x0080 + 64 k
-  bool always = false;  // false: only the first packet for that block is refused
+  bool always = false;  // false: only the first `times` packets for that block are refused
+  int times = 1;        // packets refused for each such block before one is taken
+  int blocks = 1;       // so many blocks from block k on are refused alike
 };
 
 struct SplitReplies {

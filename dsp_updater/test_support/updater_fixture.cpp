@@ -1,0 +1,133 @@
+#include "dsp_updater/test_support/updater_fixture.h"
+
+// clang-format off
+#include <FL/Fl.H>
+// clang-format on
+
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "dsp_updater/LogFunc.h"
+#include "dsp_updater/Main.h"
+#include "dsp_updater/MainPL.h"
+#include "platform/cvi/panel_inspection.h"
+#include "platform/cvi/rs232.h"
+#include "platform/cvi/user_interface.h"
+#include "platform/cvi/utility.h"
+#include "platform/gui/file_chooser.h"
+#include "platform/gui/message_box.h"
+#include "testing/x11/x_events.h"
+
+namespace updater_test {
+
+namespace fs = std::filesystem;
+
+void PrintTo(const Popup& popup, std::ostream* out) {
+  *out << "\"" << popup.title << "\" / \"" << popup.text << "\"";
+}
+
+void UpdaterFixture::SetUp() {
+  ASSERT_EQ(cvi::InitCVIRTEEx(0, nullptr, nullptr), 1);
+  fs::copy_file(ORVO_MAINPL_UIR, folder_.Path() / "MainPL.uir");
+  cvi::SetProjectDir(folder_.Path().string());
+  std::memset(ts_SystemDefParamGp, 0, sizeof ts_SystemDefParamGp);
+  ComPort = 0;
+  s32Baudrate = 0;
+  ConnectStatus = 0;
+  s32MachineID = 1;
+  vsk3_success = 0;
+  cmd_complete = 0;
+  panelHandle = cvi::LoadPanel(0, "MainPL.uir", MAIN_PANEL);
+  PT_PanHandle = cvi::LoadPanel(0, "MainPL.uir", PT_PANEL);
+  ASSERT_GT(panelHandle, 0);
+  ASSERT_GT(PT_PanHandle, 0);
+  cvi::DisplayPanel(panelHandle);
+  xtest::WaitUntilMapped(cvi::PanelWindow(panelHandle));
+  gui::SetMessageBoxHook([this](const gui::MessageBoxRequest& box) {
+    popups.push_back({box.title, box.text});
+  });
+  gui::SetFileChooserHook([this](const gui::FileChooserRequest& request) {
+    dialogTitles.push_back(request.title);
+    if (dialogAnswers_.empty()) return std::optional<std::string>();
+    std::optional<std::string> answer = dialogAnswers_.front();
+    dialogAnswers_.erase(dialogAnswers_.begin());
+    return answer;
+  });
+  cvi::SetPauseHook([this](const cvi::Pause& pause) {
+    pauses.push_back(pause);
+    return takePauses;
+  });
+}
+
+void UpdaterFixture::TearDown() {
+  if (ConnectStatus != 0) {
+    cvi::SetCtrlVal(panelHandle, MAIN_TOGGLE_CONNECT, 0);
+    Connect(panelHandle, MAIN_TOGGLE_CONNECT, cvi::EVENT_COMMIT, nullptr, 0, 0);
+  }
+  cvi::CloseCom(kCom);
+  transport_.reset();
+  if (camera) camera->SetSender(nullptr);
+  for (int* handle : {&panelHandle, &PT_PanHandle}) {
+    if (*handle > 0) cvi::DiscardPanel(*handle);
+    *handle = 0;
+  }
+  Fl::check();
+  gui::SetMessageBoxHook(nullptr);
+  gui::SetFileChooserHook(nullptr);
+  cvi::SetPauseHook(nullptr);
+  cvi::SetProjectDir("");
+}
+
+camera_sim::Camera& UpdaterFixture::StartCamera(camera_sim::CameraConfig config) {
+  transport_.reset();  // before the camera it feeds
+  camera = std::make_unique<camera_sim::Camera>(config);
+  transport_ = std::make_unique<camera_sim::PtyTransport>(*camera, portMap_.Ports(), kCom);
+  return *camera;
+}
+
+void UpdaterFixture::SelectPort(int com, int baud) {
+  cvi::SetCtrlVal(panelHandle, MAIN_RING_COMPORT, com);
+  cvi::SetCtrlVal(panelHandle, MAIN_RING_BAUD, baud);
+}
+
+void UpdaterFixture::ClickConnect() {
+  Click(MAIN_TOGGLE_CONNECT);
+}
+
+void UpdaterFixture::Click(int control) {
+  xtest::ClickWidget(cvi::ControlWidget(panelHandle, control));
+}
+
+void UpdaterFixture::AnswerFileDialogs(std::vector<std::optional<std::string>> answers) {
+  dialogAnswers_ = std::move(answers);
+}
+
+std::string UpdaterFixture::WriteFile(const std::string& name,
+                                      const std::vector<uint8_t>& bytes) const {
+  const fs::path file = folder_.Path() / name;
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return file.string();
+}
+
+std::string UpdaterFixture::Text(int control) {
+  char text[2048] = {};
+  EXPECT_EQ(cvi::GetCtrlVal(panelHandle, control, text), 0);
+  return text;
+}
+
+int UpdaterFixture::Value(int control) {
+  int value = -1;
+  EXPECT_EQ(cvi::GetCtrlVal(panelHandle, control, &value), 0);
+  return value;
+}
+
+bool UpdaterFixture::Dimmed(int control) {
+  int dimmed = -1;
+  EXPECT_EQ(cvi::GetCtrlAttribute(panelHandle, control, cvi::ATTR_DIMMED, &dimmed), 0);
+  return dimmed == 1;
+}
+
+}  // namespace updater_test

@@ -1,0 +1,73 @@
+// For tests: the program's panels on the display, loaded from a copy of "MainPL.uir" as the
+// program loads them, with its main panel shown and the link state as at start; the simulated
+// camera at the far end of COM3 over a pseudo-terminal; pop-ups and file dialogs answered by the
+// engine's hooks, and the program's pauses recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cvi/pauses.h"
+#include "testing/camera_sim/camera.h"
+#include "testing/camera_sim/pty_transport.h"
+#include "testing/pty/temp_folder.h"
+#include "testing/pty/temp_port_map.h"
+
+namespace updater_test {
+
+inline constexpr int kCom = 3;
+
+struct Popup {
+  std::string title;
+  std::string text;
+  bool operator==(const Popup&) const = default;
+};
+void PrintTo(const Popup& popup, std::ostream* out);
+
+class UpdaterFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The camera on COM3.
+  camera_sim::Camera& StartCamera(camera_sim::CameraConfig config = {});
+
+  // The selectors as the technician sets them, then a click on the connect toggle.
+  void SelectPort(int com, int baud);
+  void ClickConnect();
+  void ConnectAt(int baud) {
+    SelectPort(kCom, baud);
+    ClickConnect();
+  }
+  void Click(int control);
+
+  // The next file dialogs are answered with these, in turn (nothing: cancelled).
+  void AnswerFileDialogs(std::vector<std::optional<std::string>> answers);
+  // Writes `bytes` to a file of the test's folder and returns its full name.
+  std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+  // What the main panel shows.
+  static std::string Text(int control);
+  static int Value(int control);
+  static bool Dimmed(int control);
+
+  // Pauses pass at once when this is false, and are recorded either way.
+  bool takePauses = false;
+  std::vector<cvi::Pause> pauses;
+  std::vector<Popup> popups;
+  std::vector<std::string> dialogTitles;  // of the file dialogs, in order
+  std::unique_ptr<camera_sim::Camera> camera;
+
+ private:
+  pty::TempFolder folder_;
+  pty::TempPortMap portMap_;
+  std::unique_ptr<camera_sim::PtyTransport> transport_;
+  std::vector<std::optional<std::string>> dialogAnswers_;
+};
+
+}  // namespace updater_test
