@@ -1,5 +1,7 @@
 // The serial link and the VISCA channel: the connect toggle, the two senders, the receive ring
 // with its reply flags, and the address discovery.
+#include <algorithm>
+
 #include "camera_link/visca.h"
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
@@ -19,6 +21,8 @@ unsigned int u32RecMsg_R_Idx = 0;
 namespace {
 
 constexpr unsigned kRingMask = kViscaRingSize - 1;
+constexpr unsigned kReplyLookBack = 3;  // a reply is judged by the three bytes before its end
+constexpr unsigned kLongestRead = kViscaRingSize - kReplyLookBack;
 constexpr int kQueueSize = 1024;
 constexpr double kWriteTimeoutSeconds = 1.0;
 // The event characters of the two InstallComCallback calls; the engine does not use them.
@@ -113,9 +117,11 @@ void COMCallbackFunction(int portNumber, int eventMask, void*) {
   if ((eventMask & cvi::LWRS_RXCHAR) == 0) return;
   int count = cvi::GetInQLen(portNumber);
   if (count <= 0) return;
-  // A read stops at the ring's end, and never fills the whole ring at once: the write index
-  // would come back onto the scan index and none of the bytes read would be examined.
-  const unsigned room = kViscaRingSize - u32RecMsg_W_Idx - (u32RecMsg_W_Idx == 0 ? 1 : 0);
+  // A read stops at the ring's end, and takes at most the ring less the bytes a reply looks back
+  // on: a longer read would put its own later bytes where the earlier bytes of a reply ending
+  // near its start lay (and the whole ring would bring the write index back onto the scan index,
+  // leaving every byte read unexamined).
+  const unsigned room = std::min(kViscaRingSize - u32RecMsg_W_Idx, kLongestRead);
   if (static_cast<unsigned>(count) > room) count = static_cast<int>(room);
   const int read = cvi::ComRd(portNumber, u8VSK3_RecMsg + u32RecMsg_W_Idx, count);
   if (read < 0) {

@@ -163,16 +163,31 @@ TEST_F(ViscaRingTest, AReadStopsAtTheRingsEndAndTheRestWaitsInTheQueue) {
 }
 
 // 508 bytes and a block acceptance: 512 bytes waiting when the write index is 0. The first
-// read takes 511 of them, so the acceptance is still seen when its terminator comes next.
-TEST_F(ViscaRingTest, AReadAtIndex0TakesOneByteLessThanTheRing) {
+// read takes 509 of them, so the acceptance is still seen when its terminator comes next.
+TEST_F(ViscaRingTest, AReadAtIndex0TakesTheRingLessThreeBytes) {
   Bytes bytes(508, 0x00);
   bytes.insert(bytes.end(), {0x90, 0x50, 0x01, 0xFF});
   OneCall(bytes);
-  EXPECT_EQ(u32RecMsg_W_Idx, 511u);
+  EXPECT_EQ(u32RecMsg_W_Idx, 509u);
+  EXPECT_EQ(cvi::GetInQLen(kPort), 3);
   EXPECT_EQ(vsk3_success, 0);
   COMCallbackFunction(kPort, cvi::LWRS_RXCHAR, nullptr);
   EXPECT_EQ(u32RecMsg_W_Idx, 0u);
   EXPECT_EQ(vsk3_success, 1);
+}
+
+// An acceptance whose last three bytes lie at the ring's end and whose terminator opens a long
+// read at index 0: the read must not reach round onto those three bytes before they are judged.
+TEST_F(ViscaRingTest, ALongReadKeepsTheBytesBeforeATerminatorAtItsStart) {
+  StartAt(509);
+  OneCall({0x90, 0x50, 0x01});
+  ASSERT_EQ(u32RecMsg_W_Idx, 0u);
+  Bytes bytes{0xFF};
+  bytes.resize(511, 0x00);
+  OneCall(bytes);
+  EXPECT_EQ(vsk3_success, 1);
+  EXPECT_EQ(u32RecMsg_W_Idx, 509u);
+  EXPECT_EQ(cvi::GetInQLen(kPort), 2);
 }
 
 TEST_F(ViscaRingTest, WithoutTheCharacterBitTheHandlerTakesNothing) {

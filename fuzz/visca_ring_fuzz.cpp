@@ -5,12 +5,12 @@
 // the queue is empty rather than once) and that many bytes. At the end the handler takes the rest.
 //
 // After every call of the handler: both ring indices are within 0 to 511 and equal; the write
-// index moved by what the handler may read (what waits, at most up to the ring's end, one byte
-// less at index 0); and the flags and the address are what an independent reading of the stream
-// gives, each reply classified once, at its terminator, by the three bytes before it as the ring
-// holds them once the read is stored: a long read from index 0, 1 or 2 has already put its own
-// later bytes where those of a terminator near its start lay. The flags are cleared after each
-// call on both sides, so a reply classified twice or not at all shows.
+// index moved by what the handler may read (what waits, at most up to the ring's end and at most
+// the ring less three bytes); and the flags and the address are what an independent reading of
+// the stream gives, each reply classified once, at its terminator, by the three bytes the camera
+// sent before it. The flags are cleared after each call on both sides, so a reply classified
+// twice or not at all shows.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,16 +47,13 @@ struct Reading {
   int blockAccepted = 0;
   int completion = 0;
 
-  // The byte `places` before the terminator at `terminator`, once the read that ends before
-  // `readEnd` is stored; a read is shorter than the ring, so it reaches round the ring at most
-  // once.
-  uint8_t Before(std::size_t terminator, std::size_t places, std::size_t readEnd) const {
-    const std::size_t at = terminator - places;
-    return at + kRing < readEnd ? stream[at + kRing] : stream[at];
+  // The byte `places` before the terminator at `terminator`.
+  uint8_t Before(std::size_t terminator, std::size_t places) const {
+    return stream[terminator - places];
   }
 
-  void Classify(std::size_t t, std::size_t readEnd) {
-    const int b1 = Before(t, 1, readEnd), b2 = Before(t, 2, readEnd), b3 = Before(t, 3, readEnd);
+  void Classify(std::size_t t) {
+    const int b1 = Before(t, 1), b2 = Before(t, 2), b3 = Before(t, 3);
     const bool fromCamera = b3 == 0x80 + 16 * address;
     if (b2 == 0x50 && fromCamera) {
       if (b1 == 0x01) blockAccepted = 1;
@@ -75,11 +72,11 @@ struct Reading {
 
   // One call of the handler with `waiting` bytes in the queue.
   void Call(std::size_t waiting) {
-    const std::size_t room = kRing - writeIndex - (writeIndex == 0 ? 1 : 0);
-    const std::size_t n = waiting < room ? waiting : room;
+    const std::size_t room = std::min(kRing - writeIndex, kRing - 3);
+    const std::size_t n = std::min(waiting, room);
     const std::size_t readEnd = taken + n;
     for (; taken < readEnd; ++taken) {
-      if (stream[taken] == 0xFF) Classify(taken, readEnd);
+      if (stream[taken] == 0xFF) Classify(taken);
     }
     writeIndex = static_cast<unsigned>((writeIndex + n) % kRing);
   }
