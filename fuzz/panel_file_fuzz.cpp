@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,7 +35,6 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/cvi/control.h"
 #include "platform/cvi/panel_file.h"
-#include "platform/gui/label_text.h"
 
 namespace {
 
@@ -159,12 +159,27 @@ bool HoldsNumber(ControlKind kind) {
          kind == ControlKind::kSelector || kind == ControlKind::kNumeric;
 }
 
+// The text a list entry's label shows, as FLTK draws it: "@@" is '@' and "&&" is '&'; a lone '@'
+// starts a symbol and a lone '&' marks the next character, so such a label shows no plain text.
+std::optional<std::string> EntryText(const char* label) {
+  std::string text;
+  for (const char* c = label; *c != '\0'; ++c) {
+    if (*c == '@' || *c == '&') {
+      if (c[1] != *c) return std::nullopt;
+      ++c;
+    }
+    text += *c;
+  }
+  return text;
+}
+
 void CheckSelectorList(const ControlSpec& spec, cvi::Control& control) {
   auto* choice = static_cast<Fl_Choice*>(control.Widget());
   FUZZ_CHECK(choice->size() == static_cast<int>(spec.items.size()) + 1);  // and the list's end
   for (std::size_t i = 0; i < spec.items.size(); ++i) {
-    const char* shown = choice->menu()[i].label();
-    FUZZ_CHECK(shown != nullptr && shown == gui::LabelText(spec.items[i].label));
+    const Fl_Menu_Item& entry = choice->menu()[i];
+    FUZZ_CHECK(entry.label() != nullptr && EntryText(entry.label()) == spec.items[i].label);
+    FUZZ_CHECK(entry.flags == 0);  // no divider, submenu or hidden entry
     choice->value(static_cast<int>(i));
     int value = 0;
     FUZZ_CHECK(control.GetNumber(value) == 0 && value == spec.items[i].value);
