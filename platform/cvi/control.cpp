@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/cvi/callbacks.h"
 #include "platform/cvi/errors.h"
@@ -149,14 +151,15 @@ class TextBoxWidget : private TextHolder, public Fl_Text_Display {
   }
 };
 
-// A menu entry that shows exactly `text` ('/', '\\' and '&' would otherwise be read).
-std::string MenuEntry(const std::string& text) {
-  std::string entry;
+// The label of a list entry that shows exactly `text`: a list draws '&' as a mark under the next
+// character, and "&&" as '&'.
+std::string EntryLabel(const std::string& text) {
+  std::string label;
   for (char c : gui::LabelText(text)) {
-    if (c == '/' || c == '\\' || c == '&') entry += '\\';
-    entry += c;
+    if (c == '&') label += '&';
+    label += c;
   }
-  return entry;
+  return label;
 }
 
 class Button : public Control {
@@ -232,7 +235,13 @@ class Selector : public Control {
   Selector(const ControlSpec& spec, ControlEvents events) : Control(spec) {
     choice_ = new EngineWidget<Fl_Choice>(spec, std::move(events));
     choice_->align(kCaptionAbove);
-    for (const SelectorItem& item : spec.items) choice_->add(MenuEntry(item.label).c_str());
+    // One entry per item, in the file's order. The list is built here: Fl_Menu_::add would read
+    // '/', '\\' and a leading '_' in a label, and would merge entries whose labels it takes for
+    // the same, so that entry i would no longer be item i.
+    for (const SelectorItem& item : spec.items) labels_.push_back(EntryLabel(item.label));
+    entries_.assign(labels_.size() + 1, Fl_Menu_Item{});
+    for (std::size_t i = 0; i < labels_.size(); ++i) entries_[i].label(labels_[i].c_str());
+    choice_->menu(entries_.data());
     choice_->onCallback = [this] {
       if (choice_->value() == shown_) return;
       shown_ = choice_->value();
@@ -257,6 +266,8 @@ class Selector : public Control {
 
  private:
   EngineWidget<Fl_Choice>* choice_;
+  std::vector<std::string> labels_;
+  std::vector<Fl_Menu_Item> entries_;  // the list the widget shows; an empty one ends it
   int shown_ = 0;
 };
 

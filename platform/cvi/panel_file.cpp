@@ -29,6 +29,13 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+// A NUL byte is refused outside a comment: the widgets take their texts as C strings and would
+// show them cut short.
+char Character(std::string_view line, std::size_t at) {
+  if (line[at] == '\0') throw Fault{"a NUL byte outside a comment"};
+  return line[at];
+}
+
 // Words and quoted texts; '#' outside a text starts a comment.
 std::vector<Token> Tokenize(std::string_view line) {
   std::vector<Token> tokens;
@@ -50,14 +57,14 @@ std::vector<Token> Tokenize(std::string_view line) {
           }
           ++i;
         }
-        token.text += line[i];
+        token.text += Character(line, i);
       }
       ++i;
       tokens.push_back(std::move(token));
     } else {
       Token token;
       while (i < line.size() && !IsBlank(line[i]) && line[i] != '#' && line[i] != '"') {
-        token.text += line[i++];
+        token.text += Character(line, i++);
       }
       tokens.push_back(std::move(token));
     }

@@ -132,7 +132,10 @@ TEST(PanelFile, DefaultsOfASelectorAndAPanelPosition) {
 }
 
 TEST(PanelFile, AnEmptyFileHasNoPanels) {
-  for (const char* text : {"", "\n\n", "# nothing but a comment\n   \n"}) {
+  const std::string nul(1, '\0');
+  for (const std::string& text :
+       {std::string(), std::string("\n\n"), std::string("# nothing but a comment\n   \n"),
+        "# a NUL byte " + nul + " in a comment\n"}) {
     auto parsed = ParsePanelFile(text);
     ASSERT_TRUE(std::holds_alternative<PanelFile>(parsed)) << text;
     EXPECT_TRUE(std::get<PanelFile>(parsed).panels.empty());
@@ -242,7 +245,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenPanelFile, ::testing::Values(
     BrokenFile{"BadCallbackName", kPanel + kButton + "  callback Quit-CB\n", 7,
                "callback: \"Quit-CB\" is not a name"},
     BrokenFile{"PanelPositionHalf", "panel 1 P\n  position 10\n", 2,
-               "position: the top edge is missing"}),
+               "position: the top edge is missing"},
+    BrokenFile{"NulInText", kPanel + kButton + "  label \"Up" + std::string(1, '\0') + "date\"\n",
+               7, "a NUL byte outside a comment"},
+    BrokenFile{"NulInWord", "panel 1 P" + std::string(1, '\0') + "Q\n", 1,
+               "a NUL byte outside a comment"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

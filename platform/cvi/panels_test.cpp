@@ -24,6 +24,7 @@
 #include "platform/cvi/panel_inspection.h"
 #include "platform/cvi/user_interface.h"
 #include "platform/cvi/utility.h"
+#include "platform/gui/drawn_pixels.h"
 #include "platform/gui/file_chooser.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/message_box_window.h"
@@ -427,6 +428,45 @@ TEST_F(PanelsTest, ASelectorCommitsOnlyWhenTheChoiceChanges) {
   choice->picked(&choice->menu()[2]);
   EXPECT_EQ(Number(main, SELECTOR), 115200);
   EXPECT_EQ(calls, (std::vector<Call>{{"Record", main, SELECTOR, EVENT_COMMIT}}));
+}
+
+// Labels that look alike to FLTK's own list building, or that it reads as marks: each item is an
+// entry of its own, picking it gives its value, and it shows exactly its label.
+TEST_F(PanelsTest, ASelectorListsEachItemAsTheFileWritesIt) {
+  struct Item {
+    std::string label;
+    int value;
+  };
+  const std::vector<Item> items = {{"COM2", 1}, {"COM2", 2},  {"COM3", 3},     {"R&D", 4},
+                                   {"RD", 5},   {"_Auto", 6}, {"a/b\\c @x", 7}};
+  std::string file =
+      "panel 4 LISTS\n  title \"Lists\"\n  size 300 100\n"
+      "control 1 LIST selector\n  position 10 30\n  size 200 25\n";
+  for (const Item& item : items) {
+    std::string quoted;
+    for (char c : item.label) quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    file += "  item \"" + quoted + "\" " + std::to_string(item.value) + "\n";
+  }
+  WriteFile("Lists.uir", file);
+  const int lists = Load(4, "Lists.uir");
+  ASSERT_GT(lists, 0);
+  ASSERT_EQ(DisplayPanel(lists), 0);
+  xtest::WaitUntilMapped(PanelWindow(lists));
+  auto* choice = static_cast<Fl_Choice*>(ControlWidget(lists, 1));
+  ASSERT_EQ(choice->size(), static_cast<int>(items.size()) + 1)
+      << "one entry per item, and the end";
+
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(items[i].label);
+    choice->picked(&choice->menu()[i]);
+    EXPECT_EQ(Number(lists, 1), items[i].value);
+    const gui::Ink shown = gui::InkOf(
+        *PanelWindow(lists), [&] { choice->value(-1); },
+        [&] { choice->value(static_cast<int>(i)); });
+    const gui::Ink text = gui::InkOfText(items[i].label, choice->textfont(), choice->textsize());
+    EXPECT_EQ(shown.Width(), text.Width());
+    EXPECT_EQ(shown.Height(), text.Height());
+  }
 }
 
 TEST_F(PanelsTest, ARightClickIsAnEventOfItsOwnAndPressesNothing) {
