@@ -80,12 +80,6 @@ camera_sim::Camera& PanTiltFixture::StartMotorCamera(std::size_t loaderSize,
   return StartCamera(config);
 }
 
-std::vector<uint8_t> PanTiltFixture::WriteLoader(std::size_t size) {
-  std::vector<uint8_t> loader = LoaderBytes(size);
-  WriteFile(ts_SystemDefParamGp[PARAM_FLASH_API_FILE].cStr, loader);
-  return loader;
-}
-
 void PanTiltFixture::NameLoader(const std::string& name) {
   IntStringToParam(name.c_str(), PARAM_TYPE_STRING, PARAM_FLASH_API_FILE);
 }

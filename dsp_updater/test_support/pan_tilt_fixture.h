@@ -41,8 +41,7 @@ class PanTiltFixture : public UpdaterFixture {
   // as complete after a quiet gap).
   camera_sim::Camera& StartMotorCamera(std::size_t loaderSize,
                                        camera_sim::CameraConfig config = {});
-  // Writes the second-stage loader beside the program, named as the settings name it.
-  std::vector<uint8_t> WriteLoader(std::size_t size);
+  // The loader file's name in the settings.
   void NameLoader(const std::string& name);
 
   // As the technician does it: the pan/tilt button of the main panel, a Browse button answered
