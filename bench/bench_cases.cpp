@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bench/click_run.h"
+#include "bench/pan_tilt_case.h"
 #include "bench/sim_link.h"
 #include "camera_link/dsp_image.h"
 #include "download_tool/dsp_download.h"
@@ -19,6 +20,10 @@ using namespace std::chrono_literals;
 constexpr int kCameraModulePhase = 1;
 constexpr std::size_t kLoaderPacketBytes = 76;
 constexpr int kTechnicianRate = 9600;
+// The pan/tilt update: a second-stage loader of 2 KiB, a motor image of 420 records (18 KiB as
+// sent, 18 full blocks).
+constexpr std::size_t kPanTiltLoaderBytes = 2048;
+constexpr int kPanTiltRecords = 420;
 
 // Pauses the program takes whatever the line does.
 constexpr std::chrono::milliseconds kCommandPause = 2ms;  // before every VISCA command
@@ -178,14 +183,16 @@ DownloadCase CameraModuleRunCase(std::size_t size, const std::string& label) {
 
 std::vector<DownloadCase> FullCases() {
   return {DspImageCase(true), DspImageCase(false), CameraModuleCase(64 * 1024, "64 KiB"),
-          WholeRunCase(64 * 1024, 64 * 1024, "3 images")};
+          WholeRunCase(64 * 1024, 64 * 1024, "3 images"),
+          PanTiltCase(kPanTiltLoaderBytes, kPanTiltRecords, "18 KiB")};
 }
 
 std::vector<DownloadCase> SmokeCases() {
   constexpr std::size_t kSmokeUnits = 8;
   const std::string packets = std::to_string(kSmokeUnits) + " packets";
   return {DspBlocksCase(kSmokeUnits), CameraModuleCase(kSmokeUnits * kLoaderPacketBytes, packets),
-          CameraModuleRunCase(kSmokeUnits * kLoaderPacketBytes, packets)};
+          CameraModuleRunCase(kSmokeUnits * kLoaderPacketBytes, packets),
+          PanTiltCase(300, kSmokeUnits * 3, "1 block")};
 }
 
 }  // namespace bench
