@@ -109,6 +109,19 @@ TEST_F(PanTiltUpdateTest, ThePanControllerTakesTheLoaderAndTheImageAsTextModeRea
   EXPECT_TRUE(popups.empty());
 }
 
+// The prompt and the success text each come in three pieces, a few milliseconds apart.
+TEST_F(PanTiltUpdateTest, TextsInPiecesAreRecognisedAsTheirLastPieceArrives) {
+  Ready();
+  Faults split;
+  split.splitReplies = camera_sim::SplitReplies{.pieces = 3};
+  SetFault(split);
+  UpdatePan(kImage);
+  EXPECT_EQ(camera->MotorImageReceived(), kImageSent);
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(kImageBlocks));
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  EXPECT_EQ(DiagnosticText(), "aPlease apply API codeQLD Success");
+}
+
 TEST_F(PanTiltUpdateTest, TheTiltControllerIsUpdatedFromTheTiltPath) {
   Ready();
   ChooseImage(PT_AUX_BUTTON_5, WriteFile("tilt.hex", {kImage.begin(), kImage.end()}));

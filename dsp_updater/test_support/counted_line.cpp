@@ -21,15 +21,20 @@ class CountingDevice : public serial::Device {
     return Counted(inner_->Read(data, count), counts_->read);
   }
   int Write(const uint8_t* data, int count) override {
-    return Counted(inner_->Write(data, count), counts_->written);
+    return Written(Counted(inner_->Write(data, count), counts_->written));
   }
   int WriteWithin(const uint8_t* data, int count, std::chrono::milliseconds timeout) override {
-    return Counted(inner_->WriteWithin(data, count, timeout), counts_->written);
+    return Written(Counted(inner_->WriteWithin(data, count, timeout), counts_->written));
   }
   void Flush(bool input, bool output) override { inner_->Flush(input, output); }
   int WatchableFd() const override { return inner_->WatchableFd(); }
 
  private:
+  int Written(int result) {
+    if (result > 0 && counts_->afterWrite)
+      counts_->afterWrite([this] { return inner_->BytesWaiting(); });
+    return result;
+  }
   static int Counted(int result, std::size_t& count) {
     if (result > 0) count += static_cast<std::size_t>(result);
     return result;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -14,6 +15,8 @@ struct LineCounts {
   std::size_t read = 0;       // bytes the program read
   int opens = 0;              // opens tried, from 1
   std::set<int> failedOpens;  // these opens fail, as when another program took the port
+  // Runs after each write of the program that took bytes, given how many bytes wait to be read.
+  std::function<void(const std::function<int()>& waiting)> afterWrite;
 };
 
 // In force until serial::RemoveTestDevice(comNumber). The counts are the program's thread's.

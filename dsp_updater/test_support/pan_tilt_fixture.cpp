@@ -30,6 +30,7 @@ void PrintTo(const Shown& shown, std::ostream* out) {
 void PanTiltFixture::SetUp() {
   UpdaterFixture::SetUp();
   line = InstallCountedLine(kCom);
+  line->afterWrite = [this](const std::function<int()>& waiting) { Settle(waiting); };
   IntStringToParam("1", PARAM_TYPE_INT, PARAM_DEBUG_MODE);
   NameLoader(kLoaderName);
   debugPanel = cvi::LoadPanel(0, "MainPL.uir", DEBUG_PANEL);
@@ -49,7 +50,7 @@ void PanTiltFixture::SetUp() {
     if (auto faults = faultsAtPause.find(pauses.size()); faults != faultsAtPause.end()) {
       camera->SetFaults(faults->second);
     }
-    Settle();
+    Settle([] { return cvi::GetInQLen(kCom); });
     return false;
   });
   cvi::SetPassHook([this](const cvi::PassRecord&) {
@@ -60,6 +61,7 @@ void PanTiltFixture::SetUp() {
 
 void PanTiltFixture::TearDown() {
   cvi::SetPassHook(nullptr);
+  line->afterWrite = nullptr;
   if (debugPanel > 0) cvi::DiscardPanel(debugPanel);
   debugPanel = 0;
   UpdaterFixture::TearDown();
@@ -143,7 +145,7 @@ std::vector<double> PanTiltFixture::PauseSeconds() const {
   return seconds;
 }
 
-void PanTiltFixture::Settle() {
+void PanTiltFixture::Settle(const std::function<int()>& waiting) {
   if (!camera) return;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
   const auto waitFor = [&](auto done) {
@@ -157,8 +159,8 @@ void PanTiltFixture::Settle() {
       waitFor([&] { return camera->WireBytes(Direction::kToCamera).size() >= line->written; });
   const bool answered = camera->WaitUntilIdle(std::chrono::seconds(5));
   const bool arrived = waitFor([&] {
-    const int waiting = cvi::GetInQLen(kCom);
-    return line->read + static_cast<std::size_t>(waiting > 0 ? waiting : 0) >=
+    const int queued = waiting();
+    return line->read + static_cast<std::size_t>(queued > 0 ? queued : 0) >=
            camera->WireBytes(Direction::kFromCamera).size();
   });
   EXPECT_TRUE(heard && answered && arrived) << "the line did not settle";

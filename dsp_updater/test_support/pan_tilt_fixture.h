@@ -1,13 +1,15 @@
 // For tests of the pan/tilt update: the program's panels and the simulated camera on COM3 as in
-// UpdaterFixture, the line counted (counted_line.h), the second-stage loader beside the program,
-// and the diagnostic panel in debug mode. Every pause of the program passes at once, once the
-// line has settled: the camera has heard every byte the program wrote, has answered all it will,
-// and its answers wait in the port's input queue. So each wait of the update sees what a real
-// pause would let come, and no test waits out the seconds.
+// UpdaterFixture, the line counted (counted_line.h), and the diagnostic panel in debug mode. Every
+// write of the program returns, and every pause passes at once, once the line has settled: the
+// camera has heard every byte the program wrote, has answered all it will, and its answers wait in
+// the port's input queue. So each wait of the update sees what a real pause would let come, the
+// passes it runs do not depend on how fast the camera's thread is, and no test waits out the
+// seconds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,7 +73,7 @@ class PanTiltFixture : public UpdaterFixture {
   void ReleaseMode();
 
  private:
-  void Settle();
+  void Settle(const std::function<int()>& waiting);
 };
 
 }  // namespace updater_test
