@@ -7,6 +7,7 @@
 #include "bench/click_run.h"
 #include "bench/pan_tilt_case.h"
 #include "bench/sim_link.h"
+#include "bench/updater_dsp_case.h"
 #include "camera_link/dsp_image.h"
 #include "download_tool/dsp_download.h"
 #include "download_tool/loader_download.h"
@@ -182,8 +183,12 @@ DownloadCase CameraModuleRunCase(std::size_t size, const std::string& label) {
 }  // namespace
 
 std::vector<DownloadCase> FullCases() {
-  return {DspImageCase(true), DspImageCase(false), CameraModuleCase(64 * 1024, "64 KiB"),
+  return {DspImageCase(true),
+          DspImageCase(false),
+          CameraModuleCase(64 * 1024, "64 KiB"),
           WholeRunCase(64 * 1024, 64 * 1024, "3 images"),
+          UpdaterDspCase(115200, kDspBlockCount),
+          UpdaterDspCase(9600, kDspBlockCount),
           PanTiltCase(kPanTiltLoaderBytes, kPanTiltRecords, "18 KiB")};
 }
 
@@ -192,7 +197,7 @@ std::vector<DownloadCase> SmokeCases() {
   const std::string packets = std::to_string(kSmokeUnits) + " packets";
   return {DspBlocksCase(kSmokeUnits), CameraModuleCase(kSmokeUnits * kLoaderPacketBytes, packets),
           CameraModuleRunCase(kSmokeUnits * kLoaderPacketBytes, packets),
-          PanTiltCase(300, kSmokeUnits * 3, "1 block")};
+          UpdaterDspCase(115200, kSmokeUnits), PanTiltCase(300, kSmokeUnits * 3, "1 block")};
 }
 
 }  // namespace bench

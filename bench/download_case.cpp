@@ -69,7 +69,7 @@ Measurement RunCase(const DownloadCase& c) {
     m.toCamera = camera.WireBytes(camera_sim::Direction::kToCamera).size();
     m.fromCamera = camera.WireBytes(camera_sim::Direction::kFromCamera).size();
     m.lineSeconds = LineSeconds(wire);
-    m.writeByteMicros = c.config.pace ? WriteByteMicros(wire, c.writeBaud) : 0;
+    m.writeByteMicros = c.config.pace ? WriteByteMicros(wire, c.measuredRate) : 0;
     m.failure = Failure(attempt, boxes.Texts(), c.landed(camera));
   } catch (const std::exception& e) {
     m.failure = e.what();

@@ -36,13 +36,12 @@ struct DownloadCase {
   camera_sim::CameraConfig config;  // config.pace: the camera paces both directions
   // Pauses the program takes whatever the line does: counted apart from the line time.
   std::chrono::milliseconds fixedPauses{0};
+  // The rate whose bytes towards the camera the per-byte column measures.
+  int measuredRate = kLinkBaud;
   // The download and its timing; the camera answers on COM1.
   std::function<Attempt()> run;
   // Whether the camera now holds what was sent.
-  std::function<bool(const camera_sim::Camera&)>
-      landed;  // The rate of the program's writes whose time per byte on the simulated line is
-               // measured.
-  int writeBaud = kLinkBaud;
+  std::function<bool(const camera_sim::Camera&)> landed;
 };
 
 struct Measurement {
@@ -53,7 +52,8 @@ struct Measurement {
   std::size_t fromCamera = 0;  // bytes on the wire from the camera
   double lineSeconds = 0;      // both directions, one after the other
   double fixedPauseSeconds = 0;
-  // The simulated line's time per byte towards the camera at the case's write rate (0 unpaced).
+  // The simulated line's time per byte towards the camera at the case's measured rate (0
+  // unpaced).
   double writeByteMicros = 0;
   std::string failure;  // empty when the download succeeded and landed
 

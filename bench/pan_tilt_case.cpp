@@ -87,12 +87,12 @@ DownloadCase PanTiltCase(std::size_t loaderSize, int records, const std::string&
   return {.name = "pan/tilt update, " + label,
           .config = config,
           .fixedPauses = UpdatePauses(sent.size()),
+          .measuredRate = kLoaderRate,
           .run = [loader, image] { return RunUpdate(*loader, *image); },
           .landed =
               [loaderBytes, sent](const camera_sim::Camera& c) {
                 return c.MotorLoaderReceived() == loaderBytes && c.MotorImageReceived() == sent;
-              },
-          .writeBaud = kLoaderRate};
+              }};
 }
 
 }  // namespace bench

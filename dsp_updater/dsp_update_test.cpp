@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "camera_link/dsp_image.h"
+#include "dsp_updater/LogFunc.h"
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
 #include "dsp_updater/test_support/dsp_wire.h"
@@ -109,6 +110,10 @@ struct RateCase {
   int baud;
   bool irOff;
 };
+
+void PrintTo(const RateCase& c, std::ostream* out) {
+  *out << c.baud;
+}
 
 class FullUpdate : public DspUpdateTest, public ::testing::WithParamInterface<RateCase> {};
 
@@ -226,6 +231,10 @@ struct RefusalCase {
   std::size_t retryPauses;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Refusals : public DspUpdateTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusals, ARefusedBlockIsRetriedAfterAPause) {
@@ -270,6 +279,10 @@ struct VersionCase {
   std::size_t word0Attempts, word1Attempts;
   std::vector<Popup> popups;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class VersionCommands : public DspUpdateTest, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -467,6 +480,72 @@ TEST_F(PassCounts, TheTwoWaitsOfABlockShareOneCountOf50) {
     EXPECT_EQ(pause.kind, cvi::PauseKind::kSleep);
     EXPECT_EQ(pause.seconds, 0.010);
   }
+}
+
+// An attempt of a version command that sees no completion waits 50 passes: after the last
+// block's closing sleep come only the percentage's pass and the 4 attempts of each command.
+TEST_F(PassCounts, EachVersionAttemptWithoutACompletionWaits50Passes) {
+  Ready({.cameraRate = 115200, .generation = 1}, 115200, SmallImage());
+  SetFault([&](camera_sim::Faults& f) {
+    f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kVersion};
+  });
+  std::vector<std::size_t> pausesBeforePass;
+  cvi::SetPassHook([&](const cvi::PassRecord&) { pausesBeforePass.push_back(pauses.size()); });
+  Download();
+  ASSERT_EQ(pauses.size(), 2 * (1 + kDspBlockCount));
+  EXPECT_EQ(std::count(pausesBeforePass.begin(), pausesBeforePass.end(), pauses.size()),
+            1 + 2 * 4 * 50);
+}
+
+// The IR-receiver command goes out at 9600 only, and without a completion its wait runs out after
+// 50 passes. Counted from the pass in which the camera's address arrived to the end of a probe
+// that no loader answers (50 passes for each generation).
+TEST_F(PassCounts, TheIrReceiverWaitRunsOutAfter50PassesAt9600Only) {
+  for (const auto& [baud, passesAfterAddress] : {std::pair{9600, 150}, std::pair{19200, 100}}) {
+    Ready({.cameraRate = baud}, baud, SmallImage());
+    SetFault([&](camera_sim::Faults& f) {
+      f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kIrOff};
+      f.silentParts = {camera_sim::Part::kDspLoader};
+    });
+    vsk3_success = 0;
+    int after = -1;
+    cvi::SetPassHook([&](const cvi::PassRecord&) {
+      if (after >= 0) {
+        ++after;
+      } else if (vsk3_success == 1) {
+        after = 0;
+      }
+    });
+    const Bytes wire = Download();
+    EXPECT_EQ(after, passesAfterAddress) << baud;
+    EXPECT_EQ(Count(wire, IrOff()), baud == 9600 ? 1u : 0u) << baud;
+    EXPECT_EQ(popups.back(), (Popup{"Warning", "It's Communction Error !!\n"})) << baud;
+    ClickConnect();
+  }
+}
+
+// On a closed port every write falls short: the senders and the broadcast tell only the
+// diagnostic panel, and the broadcast's wait is not run.
+TEST_F(PassCounts, AShortWriteIsToldOnlyOnTheDiagnosticPanel) {
+  StartCamera({.cameraRate = 115200});
+  ConnectAt(115200);
+  ClickConnect();
+  ts_SystemDefParamGp[PARAM_DEBUG_MODE].s32Val = 1;
+  debugPanel = cvi::LoadPanel(0, "MainPL.uir", DEBUG_PANEL);
+  ASSERT_GT(debugPanel, 0);
+  const tsCmdPacket irOff = {.u8DevAddr = 1, .u8Cmd = {0x08, 0x03}, .s32Len = 6};
+  passes = 0;
+  EXPECT_EQ(ChkMachineID(), -1);
+  EXPECT_EQ(passes, 0);
+  SetCommand(irOff);
+  SetIRcmd(&irOff);
+  char text[256] = {};
+  cvi::GetCtrlVal(debugPanel, DEBUG_TEXTBOX, text);
+  cvi::DiscardPanel(debugPanel);
+  debugPanel = 0;
+  EXPECT_STREQ(text, "Commend Transmit Error\nCommend Transmit Error\nCommend Transmit Error\n");
+  EXPECT_TRUE(popups.empty());
+  EXPECT_TRUE(ToCamera().empty());
 }
 
 }  // namespace
