@@ -68,12 +68,6 @@ void PanTiltFixture::TearDown() {
   serial::RemoveTestDevice(kCom);
 }
 
-void PanTiltFixture::ReleaseMode() {
-  IntStringToParam("0", PARAM_TYPE_INT, PARAM_DEBUG_MODE);
-  cvi::DiscardPanel(debugPanel);
-  debugPanel = 0;
-}
-
 camera_sim::Camera& PanTiltFixture::StartMotorCamera(std::size_t loaderSize,
                                                      camera_sim::CameraConfig config) {
   config.motorLoaderBytes = loaderSize;

@@ -69,9 +69,6 @@ class PanTiltFixture : public UpdaterFixture {
   int pausesWithAButtonUndimmed = 0;
   std::shared_ptr<LineCounts> line;
 
-  // The setting "Release/Debug Mode = " 0: no diagnostic panel (debug mode is on until then).
-  void ReleaseMode();
-
  private:
   void Settle(const std::function<int()>& waiting);
 };
