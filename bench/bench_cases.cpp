@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bench/click_run.h"
+#include "bench/pan_tilt_case.h"
 #include "bench/sim_link.h"
 #include "bench/updater_dsp_case.h"
 #include "camera_link/dsp_image.h"
@@ -20,6 +21,10 @@ using namespace std::chrono_literals;
 constexpr int kCameraModulePhase = 1;
 constexpr std::size_t kLoaderPacketBytes = 76;
 constexpr int kTechnicianRate = 9600;
+// The pan/tilt update: a second-stage loader of 2 KiB, a motor image of 420 records (18 KiB as
+// sent, 18 full blocks).
+constexpr std::size_t kPanTiltLoaderBytes = 2048;
+constexpr int kPanTiltRecords = 420;
 
 // Pauses the program takes whatever the line does.
 constexpr std::chrono::milliseconds kCommandPause = 2ms;  // before every VISCA command
@@ -183,7 +188,8 @@ std::vector<DownloadCase> FullCases() {
           CameraModuleCase(64 * 1024, "64 KiB"),
           WholeRunCase(64 * 1024, 64 * 1024, "3 images"),
           UpdaterDspCase(115200, kDspBlockCount),
-          UpdaterDspCase(9600, kDspBlockCount)};
+          UpdaterDspCase(9600, kDspBlockCount),
+          PanTiltCase(kPanTiltLoaderBytes, kPanTiltRecords, "18 KiB")};
 }
 
 std::vector<DownloadCase> SmokeCases() {
@@ -191,7 +197,7 @@ std::vector<DownloadCase> SmokeCases() {
   const std::string packets = std::to_string(kSmokeUnits) + " packets";
   return {DspBlocksCase(kSmokeUnits), CameraModuleCase(kSmokeUnits * kLoaderPacketBytes, packets),
           CameraModuleRunCase(kSmokeUnits * kLoaderPacketBytes, packets),
-          UpdaterDspCase(115200, kSmokeUnits)};
+          UpdaterDspCase(115200, kSmokeUnits), PanTiltCase(300, kSmokeUnits * 3, "1 block")};
 }
 
 }  // namespace bench

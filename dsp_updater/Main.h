@@ -87,6 +87,44 @@ int FWDownload_CB(int panel, int control, int event, void* callbackData, int eve
                   int eventData2);
 
 // Pan/tilt motor update.
+//
+// The receive state of the loader mode: the chunk of the last call of PT_COMCBFunc (zero-ended),
+// the ring of the latest bytes and where the next goes (0 to 127, never reset), the text awaited
+// from the controller with its length, and the two flags the handler changes.
+inline constexpr unsigned kPtRingSize = 128;
+extern unsigned char buf[512];
+extern unsigned char u8RecMsgBuf[kPtRingSize];
+extern unsigned int u32MsgWrIdx;
+extern const char* pCompStr;
+extern unsigned char u8CompStrSize;
+extern unsigned char
+    u8VerifyChksum;  // 1 while the awaited text has not come; the handler clears it
+extern unsigned char u8UpdateFailed;  // set by the handler on "Failed"; cleared as an update starts
+extern unsigned char u8FailedMsgSize;
+// The controller's texts: the echo of the start byte, its prompt for the motor image, its word of
+// success, and its refusal, which counts at any stage.
+extern const char u8CompString01[];  // "a"
+extern const char u8CompString02[];  // "Please apply API code"
+extern const char u8CompString03[];  // "QLD Success"
+extern const char u8FailedString[];  // "Failed"
+
+// 1: moves the connected port into the loader mode (19200 baud, PT_COMCBFunc receives); any other
+// mode: back into the VISCA mode (s32Baudrate, COMCallbackFunction). -1 when no port is connected
+// (nothing done) or the port cannot be opened (after its pop-up), else 0.
+int PT_Setting_COMPORT(int mode);
+// One update of a motor controller with the motor image at `hexPath`, the port in loader mode:
+// 0 when the controller took it, -1 when it failed (the panel's failure indicator shows it).
+int PT_FW_Update_Proc(const char* hexPath);
+// Shows `value` on the pan/tilt panel's progress (negative: 0 and the failure indicator; 0 also
+// puts out the done LED and hides the indicator; 360 and more lights the done LED), then runs
+// pending draw and system events.
+void vUpdateProgress(int value);
+// The receive handler of the loader mode: takes at most 128 waiting bytes into the ring, notes the
+// awaited text and "Failed" as their last characters arrive, and shows the chunk as received on
+// the diagnostic panel.
+void PT_COMCBFunc(int portNumber, int eventMask, void* callbackData);
+
+// The panel's Browse and Update buttons.
 int Pan_Browse_BT_CB(int panel, int control, int event, void* callbackData, int eventData1,
                      int eventData2);
 int Tilt_Browse_BT_CB(int panel, int control, int event, void* callbackData, int eventData1,

@@ -60,10 +60,18 @@ std::map<int, std::FILE*>& Handles() {
 std::FILE* fopen(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
   const std::string text(mode);
-  if (text.find('b') != std::string::npos) return std::fopen(path, mode);
-  const std::string binary = text.substr(0, 1) + "b" + text.substr(1);
-  std::FILE* raw = std::fopen(path, binary.c_str());
+  const bool binary = text.find('b') != std::string::npos;
+  std::FILE* raw =
+      std::fopen(path, binary ? mode : (text.substr(0, 1) + "b" + text.substr(1)).c_str());
   if (raw == nullptr) return nullptr;
+  // A folder is no file there: "dir//" with an empty name opens nothing.
+  struct stat status {};
+  if (fstat(fileno(raw), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(raw);
+    errno = EISDIR;
+    return nullptr;
+  }
+  if (binary) return raw;
   std::FILE* translated =
       fopencookie(raw, mode, cookie_io_functions_t{ReadText, WriteText, nullptr, CloseText});
   if (translated == nullptr) std::fclose(raw);

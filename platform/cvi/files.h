@@ -7,7 +7,8 @@
 namespace cvi {
 
 // The standard library's fopen with the platform's text mode: a mode without "b" ("r", "w",
-// "a", with or without "+") translates line ends as above; a text-mode file cannot seek.
+// "a", with or without "+") translates line ends as above; a text-mode file cannot seek. A folder
+// does not open, as on the program's platform.
 std::FILE* fopen(const char* path, const char* mode);
 
 // Files by handle, for writing. Handles are 1 and up; -1 is a failure.

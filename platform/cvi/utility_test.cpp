@@ -177,6 +177,13 @@ TEST_F(FilesTest, TheStandardStreamsTranslateLineEndsInTextModeOnly) {
   EXPECT_EQ(fopen(File("missing").c_str(), "r"), nullptr);
 }
 
+TEST_F(FilesTest, AFolderDoesNotOpen) {
+  for (const char* mode : {"r", "rb"}) {
+    EXPECT_EQ(fopen(folder_.Path().c_str(), mode), nullptr) << mode;
+    EXPECT_EQ(fopen((folder_.Path().string() + "//").c_str(), mode), nullptr) << mode;
+  }
+}
+
 TEST_F(FilesTest, FileExistsForFilesOnly) {
   Put(File("Setting.ini"), "12345");
   int size = -1;

@@ -259,6 +259,7 @@ void Camera::SetFaults(const Faults& faults) {
   impl_->heard_since_faults = 0;
   impl_->dsp.FaultsChanged();
   impl_->visca.FaultsChanged();
+  impl_->motor.FaultsChanged();
 }
 
 std::vector<WireByte> Camera::Wire() const {

@@ -34,6 +34,7 @@ struct CameraConfig {
   std::chrono::milliseconds programTime{0};      // SEND_DATA: programming, then ACK
   std::size_t motorLoaderBytes = 0;              // second-stage loader complete after this many
   std::chrono::milliseconds motorQuietGap{200};  // ... or after this quiet gap (when bytes is 0)
+  bool motorLineFeedsOnly = false;               // a CR in the motor image is answered "Failed"
   uint32_t seed = 1;                             // garbling of bytes heard at the wrong rate
   bool pace = false;  // pace both directions at the line rate (10 bits a byte)
 };

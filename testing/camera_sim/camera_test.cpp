@@ -646,6 +646,68 @@ TEST(Faults, MotorFailedAtEachStage) {
   }
 }
 
+// The three texts of one update, each exchange's answer as text.
+std::vector<std::string> MotorAnswers(TestHost& host, const std::string& image = kGoodImage) {
+  std::vector<std::string> answers;
+  for (const Bytes& in : {Text("a"), Bytes{0}, Text(image)}) {
+    const Bytes out = host.Exchange(in, kMotorRate).bytes;
+    answers.emplace_back(out.begin(), out.end());
+  }
+  return answers;
+}
+
+TEST(Faults, MotorFailedBesideEachStageAndGoesOn) {
+  const std::vector<std::string> plain = {"a", "Please apply API code", "QLD Success"};
+  const MotorStage stages[] = {MotorStage::kEcho, MotorStage::kPrompt, MotorStage::kImage};
+  for (int i = 0; i < 3; ++i) {
+    TestHost host(MotorLoaderOf(1));
+    Faults faults;
+    faults.motorFailedBesideAt = stages[i];
+    host.camera().SetFaults(faults);
+    std::vector<std::string> expected = plain;
+    expected[i] += "Failed";
+    EXPECT_EQ(MotorAnswers(host), expected);
+    EXPECT_EQ(host.camera().MotorImageReceived(), kGoodImage);
+  }
+}
+
+TEST(Faults, MotorHeldTextComesWhenTheFaultsChange) {
+  TestHost host(MotorLoaderOf(1));
+  Faults faults;
+  faults.motorHeldAt = MotorStage::kPrompt;
+  host.camera().SetFaults(faults);
+  EXPECT_THAT(host.Exchange(Text("a"), kMotorRate).bytes, ElementsAreArray(Text("a")));
+  EXPECT_THAT(host.Exchange({0}, kMotorRate).bytes, IsEmpty());
+  faults.motorHeldAt = MotorStage::kImage;  // still holding, but no longer the prompt
+  host.camera().SetFaults(faults);
+  host.camera().WaitUntilIdle(std::chrono::seconds(5));
+  EXPECT_THAT(host.Exchange({}, kMotorRate).bytes, ElementsAreArray(Text("Please apply API code")));
+  EXPECT_THAT(host.Exchange(Text(kGoodImage), kMotorRate).bytes, IsEmpty());
+  host.camera().SetFaults({});
+  EXPECT_THAT(host.Exchange({}, kMotorRate).bytes, ElementsAreArray(Text("QLD Success")));
+}
+
+TEST(Faults, MotorHeldRefusalComesWhenTheFaultsChange) {
+  TestHost host(MotorLoaderOf(1));
+  Faults faults;
+  faults.motorFailedAt = MotorStage::kEcho;
+  faults.motorHeldAt = MotorStage::kEcho;
+  host.camera().SetFaults(faults);
+  EXPECT_THAT(host.Exchange(Text("a"), kMotorRate).bytes, IsEmpty());
+  host.camera().SetFaults({});
+  EXPECT_THAT(host.Exchange({}, kMotorRate).bytes, ElementsAreArray(Text("Failed")));
+  EXPECT_THAT(host.Exchange({0}, kMotorRate).bytes, IsEmpty()) << "it gave up the update";
+}
+
+TEST(Motor, LineFeedsOnlyRefusesACarriageReturn) {
+  CameraConfig config = MotorLoaderOf(1);
+  config.motorLineFeedsOnly = true;
+  TestHost lf(config);
+  EXPECT_EQ(MotorAnswers(lf, ":0400000001020304F2\n:00000001FF\n").back(), "QLD Success");
+  TestHost crlf(config);
+  EXPECT_EQ(MotorAnswers(crlf).back(), "Failed");
+}
+
 TEST(Faults, EraseTimeOverride) {
   TestHost host(CmRunning());
   Faults faults;

@@ -68,11 +68,11 @@ struct SplitReplies {
   std::chrono::milliseconds delay{5};  // pause between two pieces
 };
 
-// The pan/tilt controller's stage at which it sends "Failed" in place of what it would send.
+// The pan/tilt controller's stages, by what it says at each: a fault aimed at a stage changes that.
 enum class MotorStage {
-  kEcho,    // in place of the echo "a"
-  kPrompt,  // in place of "Please apply API code"
-  kImage,   // in place of "QLD Success", even for a good image
+  kEcho,    // the echo "a"
+  kPrompt,  // "Please apply API code", once the second-stage loader is in
+  kImage,   // "QLD Success", at the image's end record (a good image: "Failed" only by a fault)
 };
 
 struct Faults {
@@ -111,7 +111,16 @@ struct Faults {
   std::optional<SplitReplies> splitReplies;
   std::vector<uint8_t> noiseBeforeReply;  // sent just before each answer, at its rate
 
+  // The pan/tilt controller: "Failed" in place of the text of that stage, after which it gives up
+  // the update.
   std::optional<MotorStage> motorFailedAt;
+  // The text of that stage followed at once by "Failed", in one piece; the controller then goes on
+  // as after the text alone.
+  std::optional<MotorStage> motorFailedBesideAt;
+  // What the controller says at that stage (its text, or "Failed" from the faults above) comes
+  // late: it is held back until faults are set that no longer hold that stage, and sent then. A
+  // test lets it come at the moment it chooses.
+  std::optional<MotorStage> motorHeldAt;
 
   // The device goes away once this many bytes from the program have reached the camera: the
   // pty transport closes its master, the in-process device fails every call from then on.

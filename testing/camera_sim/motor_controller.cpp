@@ -17,6 +17,29 @@ void MotorController::Say(const std::string& text) {
   context_.Send(Part::kMotor, {text.begin(), text.end()}, kRate);
 }
 
+bool MotorController::Answer(MotorStage stage, const std::string& text,
+                             const std::string& refusal) {
+  const Faults& faults = context_.faults();
+  const bool refused = faults.motorFailedAt == stage;
+  if (refused) context_.Record("motor " + refusal + " (fault)");
+  std::string said = refused ? "Failed" : text;
+  if (faults.motorFailedBesideAt == stage) said += "Failed";
+  if (faults.motorHeldAt == stage) {
+    context_.Record("motor holds \"" + said + "\" (fault)");
+    held_ = Held{stage, said};
+  } else {
+    Say(said);
+  }
+  return !refused;
+}
+
+void MotorController::FaultsChanged() {
+  if (!held_ || context_.faults().motorHeldAt == held_->stage) return;
+  const std::string text = held_->text;
+  held_.reset();
+  Say(text);
+}
+
 void MotorController::Fail(const std::string& why) {
   context_.Record("motor " + why);
   Say("Failed");
@@ -25,14 +48,10 @@ void MotorController::Fail(const std::string& why) {
 
 void MotorController::Idle(uint8_t byte) {
   if (byte != kStartByte) return;
-  if (context_.faults().motorFailedAt == MotorStage::kEcho) {
-    Fail("start byte refused (fault)");
-    return;
-  }
   loader_.clear();
   image_.clear();
-  Say("a");
-  stage_ = Stage::kLoader;
+  held_.reset();
+  if (Answer(MotorStage::kEcho, "a", "start byte refused")) stage_ = Stage::kLoader;
 }
 
 void MotorController::WhenQuiet(Stage stage, void (MotorController::*then)()) {
@@ -81,11 +100,10 @@ void MotorController::LoaderByte(uint8_t byte) {
 
 void MotorController::LoaderComplete() {
   context_.Record("motor loader received (" + std::to_string(loader_.size()) + " bytes)");
-  if (context_.faults().motorFailedAt == MotorStage::kPrompt) {
-    Fail("loader refused (fault)");
+  if (!Answer(MotorStage::kPrompt, "Please apply API code", "loader refused")) {
+    Finish();
     return;
   }
-  Say("Please apply API code");
   stage_ = Stage::kImage;
   record_.clear();
   records_ = 0;
@@ -93,6 +111,10 @@ void MotorController::LoaderComplete() {
 
 void MotorController::ImageByte(uint8_t byte) {
   image_.push_back(static_cast<char>(byte));
+  if (byte == '\r' && config_.motorLineFeedsOnly) {
+    Fail("image: CR in a line end");
+    return;
+  }
   const bool space = byte == '\r' || byte == '\n' || byte == ' ' || byte == '\t';
   if (record_.empty()) {
     if (space) return;
@@ -122,11 +144,7 @@ void MotorController::RecordEnded() {
     Fail("image record " + std::to_string(records_) + " bad");
   } else if (kind == HexRecord::kEndOfFile) {
     context_.Record("motor image complete (" + std::to_string(records_) + " records)");
-    if (context_.faults().motorFailedAt == MotorStage::kImage) {
-      Fail("image refused (fault)");
-      return;
-    }
-    Say("QLD Success");
+    Answer(MotorStage::kImage, "QLD Success", "image refused");
     Finish();
   }
 }

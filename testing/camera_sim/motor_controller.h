@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class MotorController {
   // From the echo to the end of the image the controller holds the line.
   bool Active() const { return stage_ == Stage::kLoader || stage_ == Stage::kImage; }
   void Hear(uint8_t byte);
+  // Sends a held text once the faults no longer hold its stage.
+  void FaultsChanged();
 
   const std::vector<uint8_t>& LoaderReceived() const { return loader_; }
   const std::string& ImageReceived() const { return image_; }
@@ -37,6 +40,9 @@ class MotorController {
   void ImageByte(uint8_t byte);
   void RecordEnded();
   void Say(const std::string& text);
+  // Says the text of `stage` as the faults have it: "Failed" in its place (false; the record
+  // notes `refusal`), "Failed" beside it, or held back.
+  bool Answer(MotorStage stage, const std::string& text, const std::string& refusal);
   void Fail(const std::string& why);
   // Runs `then` once the line has been quiet for the quiet gap, if still in `stage`.
   void WhenQuiet(Stage stage, void (MotorController::*then)());
@@ -52,6 +58,11 @@ class MotorController {
   std::string record_;  // the record being received, from its ':'
   int records_ = 0;
   uint64_t bytes_seen_ = 0;  // tells a quiet-gap check whether bytes came since
+  struct Held {
+    MotorStage stage;
+    std::string text;
+  };
+  std::optional<Held> held_;
 };
 
 }  // namespace camera_sim

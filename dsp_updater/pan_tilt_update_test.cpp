@@ -1,0 +1,442 @@
+// The pan/tilt motor update on the real panels: the camera connected on the main panel, the motor
+// image chosen through a Browse button, the update started by a click on an Update button,
+// against the simulated camera's motor controller over a pseudo-terminal. What the controller
+// received, which pauses the program made, what the panel and the diagnostic panel show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dsp_updater/Main.h"
+#include "dsp_updater/MainPL.h"
+#include "dsp_updater/test_support/motor_image.h"
+#include "dsp_updater/test_support/pan_tilt_fixture.h"
+#include "platform/cvi/rs232.h"
+#include "platform/cvi/user_interface.h"
+
+namespace updater_test {
+namespace {
+
+using camera_sim::Direction;
+using camera_sim::Faults;
+using camera_sim::MotorStage;
+using Seconds = std::vector<double>;
+
+constexpr std::size_t kLoaderSize = 300;  // two full blocks of 128 and 44 bytes
+// 100 records of 45 bytes with CR LF, 4400 bytes as a text-mode read gives them: four full
+// blocks of 1024 and 304 bytes.
+const std::string kImage = MotorHexImage(100);
+const std::string kImageSent = WithLineFeeds(kImage);
+constexpr int kImageBlocks = 4;
+
+// Pauses of one update, in order, by the stages they belong to.
+Seconds Repeat(double seconds, int times) {
+  return Seconds(static_cast<std::size_t>(times), seconds);
+}
+Seconds Join(std::initializer_list<Seconds> parts) {
+  Seconds all;
+  for (const Seconds& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+// Before and after the update.
+const Seconds kAround = {1.0};
+const Seconds kEchoPass = {0.2};
+const Seconds kPromptPass = {1.0};
+const Seconds kBeforeImage = {1.0};
+const Seconds kAfterBlock = {0.1};
+const Seconds kSuccessPass = {1.0};
+
+Seconds WholeUpdate(int imageBlocks) {
+  return Join({kAround, kEchoPass, kPromptPass, kBeforeImage, Repeat(0.1, imageBlocks),
+               kSuccessPass, kAround});
+}
+
+const Shown kFailedShown = {0, false, true};
+
+class PanTiltUpdateTest : public PanTiltFixture {
+ protected:
+  // The camera on the line, connected at the VISCA rate (unless told otherwise), the loader
+  // beside the program and the pan/tilt panel shown.
+  void Ready(bool connect = true) {
+    camera_sim::CameraConfig config;
+    config.motorLineFeedsOnly = true;
+    StartMotorCamera(kLoaderSize, config);
+    loader_ = LoaderBytes(kLoaderSize);
+    loaderPath_ = WriteFile(kLoaderName, loader_);
+    if (connect) {
+      ConnectAt(kVisca);
+      ASSERT_EQ(ConnectStatus, 1);
+    }
+    ShowPanTiltPanel();
+  }
+  // The pan image chosen and Update Pan clicked; returns once the update has ended.
+  void UpdatePan(const std::string& image) {
+    ChooseImage(PT_AUX_BUTTON_2, WriteFile("pan.hex", {image.begin(), image.end()}));
+    pauses.clear();
+    shown.clear();
+    ClickPt(PT_BTN_PAN_UPDATE);
+  }
+  // What the controller heard: the start byte, then `loaderBytes` of the loader, then `image`.
+  std::string Sent(std::size_t loaderBytes, const std::string& image = "") const {
+    std::string sent(1, 'a');
+    sent.append(loader_.begin(), loader_.begin() + static_cast<long>(loaderBytes));
+    sent.append(image);
+    return sent;
+  }
+  void SetFault(const Faults& faults) { camera->SetFaults(faults); }
+
+  std::vector<uint8_t> loader_;
+  std::filesystem::path loaderPath_;
+};
+
+TEST_F(PanTiltUpdateTest, ThePanControllerTakesTheLoaderAndTheImageAsTextModeReadsIt) {
+  Ready();
+  UpdatePan(kImage);
+  EXPECT_EQ(Heard(), Sent(kLoaderSize, kImageSent));
+  EXPECT_EQ(camera->MotorLoaderReceived(), loader_);
+  EXPECT_EQ(camera->MotorImageReceived(), kImageSent);
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(kImageBlocks));
+  // 0 at the start, 5 for the echo, then the count before each raise: 5 and 6 for the loader's
+  // two full blocks, 7 for the prompt wait's pass; 8 a full image block; 360 on success.
+  const std::vector<Shown> expected = {{0}, {5}, {6}, {7}, {16}, {24}, {32}, {40}, {360, true}};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  EXPECT_EQ(DiagnosticText(), "aPlease apply API codeQLD Success");
+  EXPECT_EQ(pausesWithAButtonUndimmed, 0);
+  EXPECT_TRUE(popups.empty());
+}
+
+// The prompt and the success text each come in three pieces, a few milliseconds apart.
+TEST_F(PanTiltUpdateTest, TextsInPiecesAreRecognisedAsTheirLastPieceArrives) {
+  Ready();
+  Faults split;
+  split.splitReplies = camera_sim::SplitReplies{.pieces = 3};
+  SetFault(split);
+  UpdatePan(kImage);
+  EXPECT_EQ(camera->MotorImageReceived(), kImageSent);
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(kImageBlocks));
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  EXPECT_EQ(DiagnosticText(), "aPlease apply API codeQLD Success");
+}
+
+TEST_F(PanTiltUpdateTest, TheTiltControllerIsUpdatedFromTheTiltPath) {
+  Ready();
+  ChooseImage(PT_AUX_BUTTON_5, WriteFile("tilt.hex", {kImage.begin(), kImage.end()}));
+  EXPECT_EQ(dialogTitles, std::vector<std::string>{"Load Tilt FW File"});
+  EXPECT_FALSE(PtDimmed(PT_BTN_TILT_UPDATE));
+  EXPECT_TRUE(PtDimmed(PT_BTN_PAN_UPDATE));
+  ClickPt(PT_BTN_TILT_UPDATE);
+  EXPECT_EQ(camera->MotorImageReceived(), kImageSent);
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  // The pan button was dimmed before and is dimmed again; the rest is undimmed.
+  EXPECT_TRUE(PtDimmed(PT_BTN_PAN_UPDATE));
+  EXPECT_FALSE(PtDimmed(PT_BTN_TILT_UPDATE));
+  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_2));
+  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_5));
+}
+
+TEST_F(PanTiltUpdateTest, BothUpdateButtonsUndimmedStayUndimmedAfterAnUpdate) {
+  Ready();
+  ChooseImage(PT_AUX_BUTTON_5, WriteFile("tilt.hex", {kImage.begin(), kImage.end()}));
+  UpdatePan(kImage);
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  for (int button : {PT_BTN_PAN_UPDATE, PT_BTN_TILT_UPDATE, PT_AUX_BUTTON_2, PT_AUX_BUTTON_5}) {
+    EXPECT_FALSE(PtDimmed(button)) << button;
+  }
+}
+
+TEST_F(PanTiltUpdateTest, BrowseShowsTheChosenPathAndACancelledOneChangesNothing) {
+  Ready();
+  const std::string path = WriteFile("pan.hex", {kImage.begin(), kImage.end()});
+  ChooseImage(PT_AUX_BUTTON_2, path);
+  EXPECT_EQ(PtText(PT_PAN_FILE_PATH), path);
+  EXPECT_FALSE(PtDimmed(PT_BTN_PAN_UPDATE));
+  AnswerFileDialogs({std::nullopt});
+  ClickPt(PT_AUX_BUTTON_2);
+  AnswerFileDialogs({std::nullopt});
+  ClickPt(PT_AUX_BUTTON_5);
+  EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Load Pan FW File", "Load Pan FW File",
+                                                    "Load Tilt FW File"}));
+  EXPECT_EQ(PtText(PT_PAN_FILE_PATH), path);
+  EXPECT_FALSE(PtDimmed(PT_BTN_PAN_UPDATE));
+  EXPECT_EQ(PtText(PT_TILT_FILE_PATH), "");
+  EXPECT_TRUE(PtDimmed(PT_BTN_TILT_UPDATE));
+}
+
+// The port is back in the VISCA mode after an update: the rate the technician connected at, and
+// the VISCA handler alone receives (the pan/tilt ring takes nothing more).
+TEST_F(PanTiltUpdateTest, AfterTheUpdateThePortRunsAtTheViscaRateWithTheViscaHandler) {
+  Ready();
+  UpdatePan(kImage);
+  const std::size_t before = camera->Wire().size();
+  const unsigned ringIndex = u32MsgWrIdx;
+  EXPECT_EQ(ChkMachineID(), 0);
+  EXPECT_EQ(s32MachineID, 1);
+  const std::vector<camera_sim::WireByte> wire = camera->Wire();
+  std::vector<uint8_t> toCamera;
+  std::vector<uint8_t> fromCamera;
+  for (std::size_t i = before; i < wire.size(); ++i) {
+    EXPECT_EQ(wire[i].rate, kVisca);
+    (wire[i].direction == Direction::kToCamera ? toCamera : fromCamera).push_back(wire[i].value);
+  }
+  EXPECT_EQ(toCamera, (std::vector<uint8_t>{0x88, 0x30, 0x01, 0xFF}));
+  EXPECT_EQ(fromCamera, (std::vector<uint8_t>{0x88, 0x30, 0x02, 0xFF}));
+  EXPECT_EQ(u32MsgWrIdx, ringIndex);
+}
+
+// The controller's texts held back until the pause of that number; pause 1 is the one before
+// the update, the echo wait's passes are pauses 2 to 16, the prompt wait's 3 to 12.
+struct LateCase {
+  const char* name;
+  MotorStage stage;
+  std::size_t pause;  // the held text comes at this pause; 0: never
+  bool succeeds;
+  Seconds pauses;
+};
+
+void PrintTo(const LateCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LateTexts : public PanTiltUpdateTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateTexts, EachWaitRunsItsPassesAndNoMore) {
+  const LateCase& c = GetParam();
+  Ready();
+  Faults held;
+  held.motorHeldAt = c.stage;
+  SetFault(held);
+  if (c.pause > 0) faultsAtPause[c.pause] = Faults{};
+  UpdatePan(kImage);
+  EXPECT_EQ(PauseSeconds(), c.pauses);
+  EXPECT_EQ(PanelShows(), c.succeeds ? (Shown{360, true, false}) : kFailedShown);
+  EXPECT_EQ(camera->MotorImageReceived(), c.succeeds ? kImageSent : "");
+}
+
+// A full update whose echo or prompt came at the given pass of its wait.
+Seconds EchoAt(int pass) {
+  return Join({kAround, Repeat(0.2, pass), kPromptPass, kBeforeImage, Repeat(0.1, kImageBlocks),
+               kSuccessPass, kAround});
+}
+Seconds PromptAt(int pass) {
+  return Join({kAround, kEchoPass, Repeat(1.0, pass), kBeforeImage, Repeat(0.1, kImageBlocks),
+               kSuccessPass, kAround});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateTexts,
+    ::testing::Values(LateCase{"EchoOnTheSecondPass", MotorStage::kEcho, 3, true, EchoAt(2)},
+                      LateCase{"EchoOnTheFifteenthPass", MotorStage::kEcho, 16, true, EchoAt(15)},
+                      LateCase{"NoEcho", MotorStage::kEcho, 0, false,
+                               Join({kAround, Repeat(0.2, 15), kAround})},
+                      LateCase{"PromptOnTheTenthPass", MotorStage::kPrompt, 12, true, PromptAt(10)},
+                      LateCase{"NoPrompt", MotorStage::kPrompt, 0, false,
+                               Join({kAround, kEchoPass, Repeat(1.0, 10), kAround})}),
+    [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
+
+// "Failed" from the controller, in place of its text or right after it, at each stage.
+struct RefusalCase {
+  const char* name;
+  Faults faults;
+  std::size_t loaderSent;  // bytes of the loader the controller heard
+  bool imageSent;          // and then the whole image
+  Seconds pauses;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+Faults FailedAt(MotorStage stage) {
+  Faults faults;
+  faults.motorFailedAt = stage;
+  return faults;
+}
+Faults FailedBeside(MotorStage stage) {
+  Faults faults;
+  faults.motorFailedBesideAt = stage;
+  return faults;
+}
+
+class Refusals : public PanTiltUpdateTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, FailedEndsTheUpdateAtTheNextCheck) {
+  const RefusalCase& c = GetParam();
+  Ready();
+  SetFault(c.faults);
+  UpdatePan(kImage);
+  EXPECT_EQ(Heard(), Sent(c.loaderSent, c.imageSent ? kImageSent : ""));
+  EXPECT_EQ(PauseSeconds(), c.pauses);
+  EXPECT_EQ(PanelShows(), kFailedShown);
+  EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const Shown& s) { return s.done; }));
+  EXPECT_TRUE(popups.empty());
+  EXPECT_FALSE(PtDimmed(PT_BTN_PAN_UPDATE));
+  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_2));
+  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(
+        // The "a" of "Failed" ends the echo wait as the echo would; "Failed" is then seen after
+        // the loader's first full block, and the rest of the loader is not sent.
+        RefusalCase{"InPlaceOfTheEcho", FailedAt(MotorStage::kEcho), 128, false,
+                    Join({kAround, kEchoPass, kAround})},
+        RefusalCase{"BesideTheEcho", FailedBeside(MotorStage::kEcho), 128, false,
+                    Join({kAround, kEchoPass, kAround})},
+        RefusalCase{"InPlaceOfThePrompt", FailedAt(MotorStage::kPrompt), kLoaderSize, false,
+                    Join({kAround, kEchoPass, kPromptPass, kAround})},
+        RefusalCase{"BesideThePrompt", FailedBeside(MotorStage::kPrompt), kLoaderSize, false,
+                    Join({kAround, kEchoPass, kPromptPass, kAround})},
+        RefusalCase{"InPlaceOfTheSuccess", FailedAt(MotorStage::kImage), kLoaderSize, true,
+                    WholeUpdate(kImageBlocks)},
+        RefusalCase{"BesideTheSuccess", FailedBeside(MotorStage::kImage), kLoaderSize, true,
+                    WholeUpdate(kImageBlocks)}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A record the controller refuses in the image's first block: "Failed" is seen after that block,
+// and nothing more of the image is sent.
+TEST_F(PanTiltUpdateTest, FailedDuringTheImageStopsItAfterTheBlock) {
+  Ready();
+  std::string image = kImage;
+  image[20] = image[20] == '0' ? '1' : '0';  // a data digit of the first record: its sum is wrong
+  UpdatePan(image);
+  EXPECT_EQ(Heard(), Sent(kLoaderSize, WithLineFeeds(image).substr(0, 1024)));
+  EXPECT_EQ(PauseSeconds(),
+            Join({kAround, kEchoPass, kPromptPass, kBeforeImage, kAfterBlock, kAround}));
+  EXPECT_EQ(PanelShows(), kFailedShown);
+}
+
+// A long image carries the count past 355 only on success: here the controller refuses it at its
+// end, and the done LED never lights.
+TEST_F(PanTiltUpdateTest, ALongImageHoldsTheProgressAt355UntilTheSuccess) {
+  Ready();
+  const std::string image = MotorHexImage(1100);  // 47 full blocks: 8 + 8 x 47 > 360
+  const int blocks = static_cast<int>(WithLineFeeds(image).size() / 1024);
+  ASSERT_GE(blocks, 44);
+  SetFault(FailedAt(MotorStage::kImage));
+  UpdatePan(image);
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(blocks));
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[shown.size() - 2], (Shown{355}));
+  EXPECT_EQ(shown.back(), kFailedShown);
+  EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const Shown& s) { return s.done; }));
+
+  SetFault({});
+  pauses.clear();
+  ClickPt(PT_BTN_PAN_UPDATE);
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(blocks));
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+}
+
+// The loader file's name from the settings, used as it stands.
+struct LoaderNameCase {
+  const char* name;
+  const char* setting;
+  const char* fileWritten;  // beside the program; nullptr: none
+  bool succeeds;
+};
+
+void PrintTo(const LoaderNameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LoaderNames : public PanTiltUpdateTest,
+                    public ::testing::WithParamInterface<LoaderNameCase> {};
+
+TEST_P(LoaderNames, TheLoaderIsTheFileTheSettingNames) {
+  const LoaderNameCase& c = GetParam();
+  Ready();
+  if (c.fileWritten == nullptr) {
+    std::filesystem::remove(loaderPath_);
+  } else {
+    std::filesystem::rename(loaderPath_, loaderPath_.parent_path() / c.fileWritten);
+  }
+  NameLoader(c.setting);
+  UpdatePan(kImage);
+  if (c.succeeds) {
+    EXPECT_EQ(Heard(), Sent(kLoaderSize, kImageSent));
+    EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  } else {
+    EXPECT_EQ(Heard(), "a");
+    EXPECT_EQ(PauseSeconds(), Join({kAround, kEchoPass, kAround}));
+    EXPECT_EQ(PanelShows(), kFailedShown);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderNames,
+    ::testing::Values(LoaderNameCase{"Default", kLoaderName, kLoaderName, true},
+                      LoaderNameCase{"FiveCharacters", "Q.bin", "Q.bin", true},
+                      LoaderNameCase{"OneCharacter", "Q", "Q", true},
+                      LoaderNameCase{"Missing", kLoaderName, nullptr, false},
+                      LoaderNameCase{"ShortNameMissing", "Q.bin", kLoaderName, false},
+                      LoaderNameCase{"Empty", "", kLoaderName, false}),
+    [](const ::testing::TestParamInfo<LoaderNameCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// An empty motor image: nothing is sent after the loader, and the success wait runs out.
+TEST_F(PanTiltUpdateTest, AnEmptyImageEndsWhenTheSuccessWaitRunsOut) {
+  Ready();
+  UpdatePan("");
+  EXPECT_EQ(Heard(), Sent(kLoaderSize));
+  EXPECT_EQ(PauseSeconds(),
+            Join({kAround, kEchoPass, kPromptPass, kBeforeImage, Repeat(1.0, 60), kAround}));
+  EXPECT_EQ(PanelShows(), kFailedShown);
+}
+
+TEST_F(PanTiltUpdateTest, AMissingImageFailsBeforeAnyOfItIsSent) {
+  Ready();
+  ChooseImage(PT_AUX_BUTTON_2, WriteFile("pan.hex", {kImage.begin(), kImage.end()}));
+  std::filesystem::remove(PtText(PT_PAN_FILE_PATH));
+  pauses.clear();
+  ClickPt(PT_BTN_PAN_UPDATE);
+  EXPECT_EQ(Heard(), Sent(kLoaderSize));
+  EXPECT_EQ(PauseSeconds(), Join({kAround, kEchoPass, kPromptPass, kBeforeImage, kAround}));
+  EXPECT_EQ(PanelShows(), kFailedShown);
+}
+
+// Not connected: no pop-up, nothing on the line, the echo wait runs out, the port stays closed.
+TEST_F(PanTiltUpdateTest, NotConnectedTheUpdateFailsAtTheEchoWait) {
+  Ready(false);
+  UpdatePan(kImage);
+  EXPECT_EQ(Heard(), "");
+  EXPECT_EQ(PauseSeconds(), Join({kAround, Repeat(0.2, 15), kAround}));
+  EXPECT_EQ(PanelShows(), kFailedShown);
+  EXPECT_TRUE(popups.empty());
+  EXPECT_LT(cvi::GetInQLen(kCom), 0) << "the port stays closed";
+  EXPECT_EQ(PT_Setting_COMPORT(1), -1);
+  EXPECT_EQ(PT_Setting_COMPORT(0), -1);
+}
+
+// The port taken by another program while it was closed for the switch: the pop-up, the update
+// fails at the echo wait, and the switch back opens it again at the VISCA rate.
+TEST_F(PanTiltUpdateTest, ThePortNotReopenedAtTheLoaderRate) {
+  Ready();
+  line->failedOpens = {line->opens + 1};
+  UpdatePan(kImage);
+  EXPECT_EQ(popups, (std::vector<Popup>{{"Error", "[PT]Open ComPort  Error !!\n"}}));
+  EXPECT_EQ(Heard(), "");
+  EXPECT_EQ(PauseSeconds(), Join({kAround, Repeat(0.2, 15), kAround}));
+  EXPECT_EQ(PanelShows(), kFailedShown);
+  EXPECT_EQ(ChkMachineID(), 0) << "the port runs in the VISCA mode again";
+}
+
+// Neither open succeeds: both pop-ups, and the link still counts as connected, its port closed.
+TEST_F(PanTiltUpdateTest, ThePortNotReopenedAtEitherRate) {
+  Ready();
+  line->failedOpens = {line->opens + 1, line->opens + 2};
+  UpdatePan(kImage);
+  EXPECT_EQ(popups, (std::vector<Popup>{{"Error", "[PT]Open ComPort  Error !!\n"},
+                                        {"Error", "Open ComPort  Error !!\n"}}));
+  EXPECT_EQ(PanelShows(), kFailedShown);
+  EXPECT_EQ(ConnectStatus, 1);
+  EXPECT_LT(cvi::GetInQLen(kCom), 0);
+}
+
+}  // namespace
+}  // namespace updater_test

@@ -1,0 +1,76 @@
+// For tests of the pan/tilt update: the program's panels and the simulated camera on COM3 as in
+// UpdaterFixture, the line counted (counted_line.h), and the diagnostic panel in debug mode. Every
+// write of the program returns, and every pause passes at once, once the line has settled: the
+// camera has heard every byte the program wrote, has answered all it will, and its answers wait in
+// the port's input queue. So each wait of the update sees what a real pause would let come, the
+// passes it runs do not depend on how fast the camera's thread is, and no test waits out the
+// seconds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp_updater/test_support/counted_line.h"
+#include "dsp_updater/test_support/motor_image.h"
+#include "dsp_updater/test_support/updater_fixture.h"
+#include "testing/camera_sim/camera.h"
+
+namespace updater_test {
+
+// What the pan/tilt panel shows of an update.
+struct Shown {
+  int progress = 0;
+  bool done = false;    // the done LED
+  bool failed = false;  // the failure indicator
+  bool operator==(const Shown&) const = default;
+};
+void PrintTo(const Shown& shown, std::ostream* out);
+
+inline constexpr char kLoaderName[] = "Tavrin_QLD.bin";
+inline constexpr int kVisca = 9600;  // the rate the technician connects at
+
+class PanTiltFixture : public UpdaterFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The camera with its controller taking a loader of `loaderSize` bytes (0: it takes the loader
+  // as complete after a quiet gap).
+  camera_sim::Camera& StartMotorCamera(std::size_t loaderSize,
+                                       camera_sim::CameraConfig config = {});
+  // The loader file's name in the settings.
+  void NameLoader(const std::string& name);
+
+  // As the technician does it: the pan/tilt button of the main panel, a Browse button answered
+  // with `path` by the file dialog, a click on the panel's controls.
+  void ShowPanTiltPanel();
+  void ChooseImage(int browseButton, const std::string& path);
+  void ClickPt(int control);
+
+  static std::string PtText(int control);
+  static bool PtDimmed(int control);
+  static Shown PanelShows();
+  static std::string DiagnosticText();
+  // The bytes the camera heard, as text.
+  std::string Heard() const;
+  std::vector<double> PauseSeconds() const;
+
+  // Faults set when the program makes the pause of that number (from 1), before the line
+  // settles: how a test lets a held text come late.
+  std::map<std::size_t, camera_sim::Faults> faultsAtPause;
+  // What the panel showed at the end of every event pass, one entry a change.
+  std::vector<Shown> shown;
+  // Pauses at which one of the panel's four buttons was not dimmed.
+  int pausesWithAButtonUndimmed = 0;
+  std::shared_ptr<LineCounts> line;
+
+ private:
+  void Settle(const std::function<int()>& waiting);
+};
+
+}  // namespace updater_test
