@@ -31,6 +31,7 @@ struct ComPort {
   bool watched = false;  // its descriptor is watched by the event wait
   bool hungUp = false;   // nothing will come any more
   bool callbackRunning = false;
+  uint64_t calledBackAt = 0;  // the count of receive callbacks run when this one last returned
 };
 
 std::map<int, ComPort>& Ports() {
@@ -65,7 +66,19 @@ void CallBackIfWaiting(int number) {
   if (waiting <= 0) return;
   port->callbackRunning = true;
   CallComCallback(port->callback, number, LWRS_RXCHAR, port->callbackData);
-  if (ComPort* after = Find(number)) after->callbackRunning = false;
+  if (ComPort* after = Find(number)) {
+    after->callbackRunning = false;
+    after->calledBackAt = CallbacksRun().receive;
+  }
+}
+
+template <typename Wanted>
+void CallBackWhere(Wanted wanted) {
+  std::vector<int> numbers;
+  for (const auto& [number, port] : Ports()) {
+    if (port.callback != nullptr && !port.hungUp && wanted(port)) numbers.push_back(number);
+  }
+  for (int number : numbers) CallBackIfWaiting(number);
 }
 
 void OnReadable(int number) {
@@ -240,11 +253,12 @@ ReplyWindows& PortReplyWindows() {
 }
 
 void PollUnwatchedPorts() {
-  std::vector<int> numbers;
-  for (const auto& [number, port] : Ports()) {
-    if (port.callback != nullptr && !port.watched && !port.hungUp) numbers.push_back(number);
-  }
-  for (int number : numbers) CallBackIfWaiting(number);
+  CallBackWhere([](const ComPort& port) { return !port.watched; });
+}
+
+void PollPortsNotCalledBackSince(uint64_t receiveCallbacks) {
+  CallBackWhere(
+      [receiveCallbacks](const ComPort& port) { return port.calledBackAt <= receiveCallbacks; });
 }
 
 bool HasUnwatchedPorts() {

@@ -63,7 +63,7 @@ int QuitUserInterface(int returnCode) {
 int ProcessSystemEvents() {
   const CallCounts before = CallbacksRun();
   Fl::check();
-  PollUnwatchedPorts();
+  PollPortsNotCalledBackSince(before.receive);
   PassRecord record;
   if (CallbacksRun().all == before.all) {
     if (auto end = PortReplyWindows().PassWaitEnd(Clock::now())) {
