@@ -3,11 +3,18 @@
 # that no two tests may use at the same time (ORVO_SCREEN_LOCK: the display's pointer and the main
 # window's caption).
 set(ORVO_SCREEN_LOCK screen)
+
+# GoogleTest's and GoogleMock's headers, compiled once for every test program of the tree.
+add_library(orvo_test_headers OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
+target_link_libraries(orvo_test_headers PRIVATE GTest::gtest GTest::gmock)
+target_precompile_headers(orvo_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+
 function(orvo_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                                         Threads::Threads)
+  target_precompile_headers(${name} REUSE_FROM orvo_test_headers)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
   # The cases are known only once discovered: a script that CTest reads after the discovery's own
