@@ -539,11 +539,10 @@ TEST_F(PassCounts, AShortWriteIsToldOnlyOnTheDiagnosticPanel) {
   EXPECT_EQ(passes, 0);
   SetCommand(irOff);
   SetIRcmd(&irOff);
-  char text[256] = {};
-  cvi::GetCtrlVal(debugPanel, DEBUG_TEXTBOX, text);
+  const std::string text = DiagnosticText();
   cvi::DiscardPanel(debugPanel);
   debugPanel = 0;
-  EXPECT_STREQ(text, "Commend Transmit Error\nCommend Transmit Error\nCommend Transmit Error\n");
+  EXPECT_EQ(text, "Commend Transmit Error\nCommend Transmit Error\nCommend Transmit Error\n");
   EXPECT_TRUE(popups.empty());
   EXPECT_TRUE(ToCamera().empty());
 }

@@ -126,16 +126,16 @@ TEST_F(PanTiltUpdateTest, TheTiltControllerIsUpdatedFromTheTiltPath) {
   Ready();
   ChooseImage(PT_AUX_BUTTON_5, WriteFile("tilt.hex", {kImage.begin(), kImage.end()}));
   EXPECT_EQ(dialogTitles, std::vector<std::string>{"Load Tilt FW File"});
-  EXPECT_FALSE(PtDimmed(PT_BTN_TILT_UPDATE));
-  EXPECT_TRUE(PtDimmed(PT_BTN_PAN_UPDATE));
+  EXPECT_FALSE(Dimmed(PT_BTN_TILT_UPDATE, PT_PanHandle));
+  EXPECT_TRUE(Dimmed(PT_BTN_PAN_UPDATE, PT_PanHandle));
   ClickPt(PT_BTN_TILT_UPDATE);
   EXPECT_EQ(camera->MotorImageReceived(), kImageSent);
   EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
   // The pan button was dimmed before and is dimmed again; the rest is undimmed.
-  EXPECT_TRUE(PtDimmed(PT_BTN_PAN_UPDATE));
-  EXPECT_FALSE(PtDimmed(PT_BTN_TILT_UPDATE));
-  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_2));
-  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_5));
+  EXPECT_TRUE(Dimmed(PT_BTN_PAN_UPDATE, PT_PanHandle));
+  EXPECT_FALSE(Dimmed(PT_BTN_TILT_UPDATE, PT_PanHandle));
+  EXPECT_FALSE(Dimmed(PT_AUX_BUTTON_2, PT_PanHandle));
+  EXPECT_FALSE(Dimmed(PT_AUX_BUTTON_5, PT_PanHandle));
 }
 
 TEST_F(PanTiltUpdateTest, BothUpdateButtonsUndimmedStayUndimmedAfterAnUpdate) {
@@ -144,7 +144,7 @@ TEST_F(PanTiltUpdateTest, BothUpdateButtonsUndimmedStayUndimmedAfterAnUpdate) {
   UpdatePan(kImage);
   EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
   for (int button : {PT_BTN_PAN_UPDATE, PT_BTN_TILT_UPDATE, PT_AUX_BUTTON_2, PT_AUX_BUTTON_5}) {
-    EXPECT_FALSE(PtDimmed(button)) << button;
+    EXPECT_FALSE(Dimmed(button, PT_PanHandle)) << button;
   }
 }
 
@@ -152,18 +152,18 @@ TEST_F(PanTiltUpdateTest, BrowseShowsTheChosenPathAndACancelledOneChangesNothing
   Ready();
   const std::string path = WriteFile("pan.hex", {kImage.begin(), kImage.end()});
   ChooseImage(PT_AUX_BUTTON_2, path);
-  EXPECT_EQ(PtText(PT_PAN_FILE_PATH), path);
-  EXPECT_FALSE(PtDimmed(PT_BTN_PAN_UPDATE));
+  EXPECT_EQ(Text(PT_PAN_FILE_PATH, PT_PanHandle), path);
+  EXPECT_FALSE(Dimmed(PT_BTN_PAN_UPDATE, PT_PanHandle));
   AnswerFileDialogs({std::nullopt});
   ClickPt(PT_AUX_BUTTON_2);
   AnswerFileDialogs({std::nullopt});
   ClickPt(PT_AUX_BUTTON_5);
   EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Load Pan FW File", "Load Pan FW File",
                                                     "Load Tilt FW File"}));
-  EXPECT_EQ(PtText(PT_PAN_FILE_PATH), path);
-  EXPECT_FALSE(PtDimmed(PT_BTN_PAN_UPDATE));
-  EXPECT_EQ(PtText(PT_TILT_FILE_PATH), "");
-  EXPECT_TRUE(PtDimmed(PT_BTN_TILT_UPDATE));
+  EXPECT_EQ(Text(PT_PAN_FILE_PATH, PT_PanHandle), path);
+  EXPECT_FALSE(Dimmed(PT_BTN_PAN_UPDATE, PT_PanHandle));
+  EXPECT_EQ(Text(PT_TILT_FILE_PATH, PT_PanHandle), "");
+  EXPECT_TRUE(Dimmed(PT_BTN_TILT_UPDATE, PT_PanHandle));
 }
 
 // The port is back in the VISCA mode after an update: the rate the technician connected at, and
@@ -273,9 +273,9 @@ TEST_P(Refusals, FailedEndsTheUpdateAtTheNextCheck) {
   EXPECT_EQ(PanelShows(), kFailedShown);
   EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const Shown& s) { return s.done; }));
   EXPECT_TRUE(popups.empty());
-  EXPECT_FALSE(PtDimmed(PT_BTN_PAN_UPDATE));
-  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_2));
-  EXPECT_FALSE(PtDimmed(PT_AUX_BUTTON_5));
+  EXPECT_FALSE(Dimmed(PT_BTN_PAN_UPDATE, PT_PanHandle));
+  EXPECT_FALSE(Dimmed(PT_AUX_BUTTON_2, PT_PanHandle));
+  EXPECT_FALSE(Dimmed(PT_AUX_BUTTON_5, PT_PanHandle));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -392,7 +392,7 @@ TEST_F(PanTiltUpdateTest, AnEmptyImageEndsWhenTheSuccessWaitRunsOut) {
 TEST_F(PanTiltUpdateTest, AMissingImageFailsBeforeAnyOfItIsSent) {
   Ready();
   ChooseImage(PT_AUX_BUTTON_2, WriteFile("pan.hex", {kImage.begin(), kImage.end()}));
-  std::filesystem::remove(PtText(PT_PAN_FILE_PATH));
+  std::filesystem::remove(Text(PT_PAN_FILE_PATH, PT_PanHandle));
   pauses.clear();
   ClickPt(PT_BTN_PAN_UPDATE);
   EXPECT_EQ(Heard(), Sent(kLoaderSize));

@@ -94,18 +94,6 @@ void PanTiltFixture::ClickPt(int control) {
   xtest::ClickWidget(cvi::ControlWidget(PT_PanHandle, control));
 }
 
-std::string PanTiltFixture::PtText(int control) {
-  char text[2048] = {};
-  EXPECT_EQ(cvi::GetCtrlVal(PT_PanHandle, control, text), 0);
-  return text;
-}
-
-bool PanTiltFixture::PtDimmed(int control) {
-  int dimmed = -1;
-  EXPECT_EQ(cvi::GetCtrlAttribute(PT_PanHandle, control, cvi::ATTR_DIMMED, &dimmed), 0);
-  return dimmed == 1;
-}
-
 Shown PanTiltFixture::PanelShows() {
   Shown now;
   int visible = 0;
@@ -116,13 +104,6 @@ Shown PanTiltFixture::PanelShows() {
   now.done = done == 1;
   now.failed = visible == 1;
   return now;
-}
-
-std::string PanTiltFixture::DiagnosticText() {
-  if (debugPanel <= 0) return "";
-  char text[16384] = {};
-  EXPECT_EQ(cvi::GetCtrlVal(debugPanel, DEBUG_TEXTBOX, text), 0);
-  return text;
 }
 
 std::string PanTiltFixture::Heard() const {

@@ -52,10 +52,7 @@ class PanTiltFixture : public UpdaterFixture {
   void ChooseImage(int browseButton, const std::string& path);
   void ClickPt(int control);
 
-  static std::string PtText(int control);
-  static bool PtDimmed(int control);
   static Shown PanelShows();
-  static std::string DiagnosticText();
   // The bytes the camera heard, as text.
   std::string Heard() const;
   std::vector<double> PauseSeconds() const;

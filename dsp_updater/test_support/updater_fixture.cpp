@@ -112,9 +112,9 @@ std::string UpdaterFixture::WriteFile(const std::string& name,
   return file.string();
 }
 
-std::string UpdaterFixture::Text(int control) {
+std::string UpdaterFixture::Text(int control, int panel) {
   char text[2048] = {};
-  EXPECT_EQ(cvi::GetCtrlVal(panelHandle, control, text), 0);
+  EXPECT_EQ(cvi::GetCtrlVal(panel, control, text), 0);
   return text;
 }
 
@@ -124,10 +124,17 @@ int UpdaterFixture::Value(int control) {
   return value;
 }
 
-bool UpdaterFixture::Dimmed(int control) {
+bool UpdaterFixture::Dimmed(int control, int panel) {
   int dimmed = -1;
-  EXPECT_EQ(cvi::GetCtrlAttribute(panelHandle, control, cvi::ATTR_DIMMED, &dimmed), 0);
+  EXPECT_EQ(cvi::GetCtrlAttribute(panel, control, cvi::ATTR_DIMMED, &dimmed), 0);
   return dimmed == 1;
+}
+
+std::string UpdaterFixture::DiagnosticText() {
+  if (debugPanel <= 0) return "";
+  char text[16384] = {};
+  EXPECT_EQ(cvi::GetCtrlVal(debugPanel, DEBUG_TEXTBOX, text), 0);
+  return text;
 }
 
 }  // namespace updater_test

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp_updater/Main.h"
 #include "platform/cvi/pauses.h"
 #include "testing/camera_sim/camera.h"
 #include "testing/camera_sim/pty_transport.h"
@@ -51,10 +52,12 @@ class UpdaterFixture : public ::testing::Test {
   // Writes `bytes` to a file of the test's folder and returns its full name.
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
 
-  // What the main panel shows.
-  static std::string Text(int control);
+  // What a panel shows, the main panel unless another is named.
+  static std::string Text(int control, int panel = panelHandle);
   static int Value(int control);
-  static bool Dimmed(int control);
+  static bool Dimmed(int control, int panel = panelHandle);
+  // The diagnostic panel's messages; empty when it is not loaded.
+  static std::string DiagnosticText();
 
   // Pauses pass at once when this is false, and are recorded either way.
   bool takePauses = false;
