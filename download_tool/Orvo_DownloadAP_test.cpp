@@ -12,12 +12,12 @@
 
 #include "download_tool/program_start.h"
 #include "download_tool/test_support/message_recorder.h"
-#include "platform/serial/temp_port_folders.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/registry_test_seam.h"
 #include "platform/win32/comm.h"
 #include "platform/win32/device_name_seam.h"
 #include "testing/pty/pty_pair.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace {
 
@@ -32,16 +32,16 @@ class IdleDevice : public serial::Device {
   void Flush(bool, bool) override {}
 };
 
-class MainWindowTest : public serial::TempPortFolders {
+class MainWindowTest : public pty::TempPortFolders {
  protected:
   void SetUp() override {
-    serial::TempPortFolders::SetUp();
+    pty::TempPortFolders::SetUp();
     vcl::Application->Initialize();
   }
   void TearDown() override {
     vcl::SetSerialCommValues(nullptr);
     for (const std::string& name : namedDevices) win32::RemoveTestDeviceName(name);
-    serial::TempPortFolders::TearDown();
+    pty::TempPortFolders::TearDown();
   }
 
   // A device that opens as "\\.\<name>".

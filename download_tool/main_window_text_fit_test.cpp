@@ -11,8 +11,8 @@
 
 #include "download_tool/Orvo_DownloadAP.h"
 #include "platform/gui/drawn_pixels.h"
-#include "platform/serial/temp_port_folders.h"
 #include "platform/vcl/application.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ std::string NameOf(const ShownText& shown) {
   return name;
 }
 
-class MainWindowTextFit : public serial::TempPortFolders,
+class MainWindowTextFit : public pty::TempPortFolders,
                           public ::testing::WithParamInterface<ShownText> {
  protected:
   void SetUp() override {
-    serial::TempPortFolders::SetUp();
+    pty::TempPortFolders::SetUp();
     vcl::Application->Initialize();
     window = std::make_unique<TOrvo_K70DRV_DownloadAP>(nullptr);
     window->Show();

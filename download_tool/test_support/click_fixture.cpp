@@ -9,7 +9,7 @@
 namespace download_test {
 
 void ClickFixture::SetUp() {
-  serial::TempPortFolders::SetUp();
+  pty::TempPortFolders::SetUp();
   vcl::Application->Initialize();
 }
 
@@ -18,7 +18,7 @@ void ClickFixture::TearDown() {
   transport.reset();
   inProcess.reset();
   camera.reset();
-  serial::TempPortFolders::TearDown();
+  pty::TempPortFolders::TearDown();
 }
 
 void ClickFixture::StartCamera(camera_sim::CameraConfig config) {

@@ -6,17 +6,17 @@
 
 #include "download_tool/Orvo_DownloadAP.h"
 #include "download_tool/test_support/bytes.h"
-#include "platform/serial/temp_port_folders.h"
 #include "testing/camera_sim/camera.h"
 #include "testing/camera_sim/in_process_port.h"
 #include "testing/camera_sim/pty_transport.h"
 #include "testing/pty/temp_folder.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace download_test {
 
 inline constexpr int kTechnicianRate = 9600;
 
-class ClickFixture : public serial::TempPortFolders {
+class ClickFixture : public pty::TempPortFolders {
  protected:
   void SetUp() override;
   void TearDown() override;

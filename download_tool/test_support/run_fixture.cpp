@@ -22,7 +22,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 void RunFixture::TearDown() {
   StopReceiver();
   OpenComPort(run, 0);
-  serial::TempPortFolders::TearDown();
+  pty::TempPortFolders::TearDown();
 }
 
 bool RunFixture::OpenPort(int number, int baud) {

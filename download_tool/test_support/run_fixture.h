@@ -6,7 +6,7 @@
 
 #include "download_tool/run_state.h"
 #include "download_tool/test_support/message_recorder.h"
-#include "platform/serial/temp_port_folders.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace download_test {
 
@@ -14,7 +14,7 @@ namespace download_test {
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
-class RunFixture : public serial::TempPortFolders {
+class RunFixture : public pty::TempPortFolders {
  protected:
   void TearDown() override;
 

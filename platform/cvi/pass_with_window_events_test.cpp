@@ -15,8 +15,8 @@
 
 #include "platform/cvi/rs232.h"
 #include "platform/cvi/user_interface.h"
-#include "platform/serial/temp_port_folders.h"
 #include "testing/pty/pty_pair.h"
+#include "testing/pty/temp_port_folders.h"
 #include "testing/x11/x_events.h"
 
 namespace cvi {
@@ -33,16 +33,16 @@ void TakeWaiting(int port, int, void*) {
   ComRd(port, chunk, GetInQLen(port));
 }
 
-class PassWithWindowEventsTest : public serial::TempPortFolders {
+class PassWithWindowEventsTest : public pty::TempPortFolders {
  protected:
   void SetUp() override {
-    serial::TempPortFolders::SetUp();
+    pty::TempPortFolders::SetUp();
     ASSERT_EQ(InitCVIRTEEx(0, nullptr, nullptr), 1);
     calls = 0;
   }
   void TearDown() override {
     CloseCom(kPort);
-    serial::TempPortFolders::TearDown();
+    pty::TempPortFolders::TearDown();
   }
 
   // An event for `window` that the display has sent back and that now waits in Xlib's queue,

@@ -14,9 +14,9 @@
 #include "platform/cvi/user_interface.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/serial/serial_device.h"
-#include "platform/serial/temp_port_folders.h"
 #include "platform/serial/test_device_seam.h"
 #include "testing/pty/pty_pair.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace cvi {
 namespace {
@@ -81,10 +81,10 @@ class RefusingDevice : public serial::Device {
   Bytes input;
 };
 
-class Rs232Test : public serial::TempPortFolders {
+class Rs232Test : public pty::TempPortFolders {
  protected:
   void SetUp() override {
-    serial::TempPortFolders::SetUp();
+    pty::TempPortFolders::SetUp();
     gui::BecomeGuiThread();
     received = Received{};
   }
@@ -93,7 +93,7 @@ class Rs232Test : public serial::TempPortFolders {
     SetPassHook(nullptr);
     SetPauseHook(nullptr);
     serial::RemoveTestDevice(4);
-    serial::TempPortFolders::TearDown();
+    pty::TempPortFolders::TearDown();
   }
 
   int Open(int baud = 9600, int inputQueue = 1024) {

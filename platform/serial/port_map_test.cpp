@@ -6,15 +6,15 @@
 #include <functional>
 
 #include "platform/serial/serial_device.h"
-#include "platform/serial/temp_port_folders.h"
 #include "testing/pty/pty_pair.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace serial {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PortMap : public TempPortFolders {
+class PortMap : public pty::TempPortFolders {
  protected:
   void Link(const std::string& name, const fs::path& target) {
     fs::create_symlink(target, Ports() / name);

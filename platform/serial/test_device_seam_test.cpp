@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/serial/temp_port_folders.h"
 #include "testing/pty/pty_pair.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace serial {
 namespace {
@@ -26,11 +26,11 @@ class FakeDevice : public Device {
   LineSettings settings{4800};
 };
 
-class TestDeviceSeam : public TempPortFolders {
+class TestDeviceSeam : public pty::TempPortFolders {
  protected:
   void TearDown() override {
     RemoveTestDevice(4);
-    TempPortFolders::TearDown();
+    pty::TempPortFolders::TearDown();
   }
 };
 

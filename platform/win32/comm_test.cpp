@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/serial/temp_port_folders.h"
 #include "platform/serial/test_device_seam.h"
 #include "platform/win32/device_name_seam.h"
 #include "testing/pty/pty_pair.h"
+#include "testing/pty/temp_port_folders.h"
 
 namespace win32 {
 namespace {
@@ -70,11 +70,11 @@ class FakeDevice : public serial::Device {
   bool gone_;
 };
 
-class Win32CommTest : public serial::TempPortFolders {
+class Win32CommTest : public pty::TempPortFolders {
  protected:
   void TearDown() override {
     serial::RemoveTestDevice(7);
-    serial::TempPortFolders::TearDown();
+    pty::TempPortFolders::TearDown();
   }
 };
 

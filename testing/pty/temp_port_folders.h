@@ -8,7 +8,7 @@
 
 #include "testing/pty/temp_port_map.h"
 
-namespace serial {
+namespace pty {
 
 class TempPortFolders : public ::testing::Test {
  protected:
@@ -19,7 +19,7 @@ class TempPortFolders : public ::testing::Test {
   std::filesystem::path Dev() const { return map_->Dev(); }
 
  private:
-  std::optional<pty::TempPortMap> map_;
+  std::optional<TempPortMap> map_;
 };
 
-}  // namespace serial
+}  // namespace pty
