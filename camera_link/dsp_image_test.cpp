@@ -35,6 +35,7 @@ struct HeaderCase {
   std::string name;
   DspHeader header;
   int result;
+  friend void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CheckIsVSK3FileTest : public ::testing::TestWithParam<HeaderCase> {};
@@ -104,6 +105,7 @@ struct VersionCase {
   std::string name;
   Bytes image;
   DspVersionBytes version;
+  friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DspVersionBytesTest : public ::testing::TestWithParam<VersionCase> {};
@@ -134,6 +136,7 @@ struct VersionFrameCase {
   DspVersionBytes version;
   DspVersionWord word;
   Bytes wire;
+  friend void PrintTo(const VersionFrameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DspVersionCommandTest : public ::testing::TestWithParam<VersionFrameCase> {};
@@ -204,6 +207,7 @@ struct PacketCase {
   uint16_t address;
   Bytes data;
   Bytes packet;
+  friend void PrintTo(const PacketCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DspBlockPacketTest : public ::testing::TestWithParam<PacketCase> {};
@@ -273,6 +277,10 @@ TEST_P(DspBlockPacketOversizeTest, BuildsNothing) {
   EXPECT_TRUE(out.GuardIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, DspBlockPacketOversizeTest, ::testing::Values(76, 1000, -1));
+INSTANTIATE_TEST_SUITE_P(Counts, DspBlockPacketOversizeTest, ::testing::Values(76, 1000, -1),
+                         [](const auto& info) {
+                           return info.param < 0 ? std::string("Negative")
+                                                 : std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -36,6 +36,7 @@ struct FrameCase {
   int32_t length;
   Bytes pair;
   Bytes wire;
+  friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ViscaFrameTest : public ::testing::TestWithParam<FrameCase> {};
@@ -120,6 +121,7 @@ struct CatalogueCase {
   std::span<const uint8_t> body;
   Bytes pair;
   Bytes wire;
+  friend void PrintTo(const CatalogueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ViscaCatalogueTest : public ::testing::TestWithParam<CatalogueCase> {};

@@ -83,6 +83,7 @@ struct ControlRow {
   int fontHeight;
   const char* text;  // caption or text at start
   bool enabled;
+  friend void PrintTo(const ControlRow& c, std::ostream* os) { *os << c.name; }
 };
 
 class MainWindowControls : public MainWindowTest,
@@ -241,6 +242,7 @@ struct StartFailureCase {
   const char* name;
   std::function<void()> fail;  // how the system's serial port key fails
   const char* shown;
+  friend void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartFailureTest : public MainWindowTest,

@@ -173,11 +173,8 @@ struct WorkerStartCase {
   const char* name;
   win32::LPTHREAD_START_ROUTINE refused;
   bool cameraHearsTheStartCommand;  // the download worker ran
+  friend void PrintTo(const WorkerStartCase& c, std::ostream* os) { *os << c.name; }
 };
-
-std::ostream& operator<<(std::ostream& out, const WorkerStartCase& c) {
-  return out << c.name;
-}
 
 class WorkerThatCannotStartTest : public DownloadClickBoxTest,
                                   public ::testing::WithParamInterface<WorkerStartCase> {};

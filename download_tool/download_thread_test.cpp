@@ -90,6 +90,7 @@ struct SequenceCase {
   bool dsp, cm, control;
   std::vector<std::string> steps;
   std::vector<int> rates;  // the baud rates the run asks for, in order
+  friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadSequenceTest : public DownloadThreadTest,
@@ -173,6 +174,7 @@ struct FileFailureCase {
   const char* cmFile;
   const char* controlFile;
   std::vector<std::string> boxes;
+  friend void PrintTo(const FileFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadFileFailureTest : public DownloadThreadTest,

@@ -112,11 +112,8 @@ struct RefusedImage {
   const char* name;
   Bytes image;
   const char* message;
+  friend void PrintTo(const RefusedImage& c, std::ostream* os) { *os << c.name; }
 };
-
-std::ostream& operator<<(std::ostream& out, const RefusedImage& c) {
-  return out << c.name;
-}
 
 class DspImageRefusedTest : public DspDownloadTest,
                             public ::testing::WithParamInterface<RefusedImage> {};

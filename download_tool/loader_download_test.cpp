@@ -136,11 +136,8 @@ struct DataStatusCase {
   uint8_t status;
   int result;
   std::vector<std::string> boxes;
+  friend void PrintTo(const DataStatusCase& c, std::ostream* os) { *os << c.name; }
 };
-
-std::ostream& operator<<(std::ostream& out, const DataStatusCase& c) {
-  return out << c.name;
-}
 
 class DataStatusTest : public LoaderDownloadTest,
                        public ::testing::WithParamInterface<DataStatusCase> {};

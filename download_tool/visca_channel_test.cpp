@@ -23,11 +23,8 @@ struct WaitCase {
   TViscaWait wait;
   std::vector<ReplyPiece> reply;
   int expected;
+  friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 };
-
-std::ostream& operator<<(std::ostream& out, const WaitCase& c) {
-  return out << c.name;
-}
 
 class ViscaWaitTest : public WireFixture, public ::testing::WithParamInterface<WaitCase> {};
 

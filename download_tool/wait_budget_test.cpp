@@ -51,6 +51,7 @@ struct ViscaBudgetCase {
   const char* name;
   TViscaWait wait;
   std::size_t scans;
+  friend void PrintTo(const ViscaBudgetCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ViscaBudgetTest : public WaitBudgetTest,
@@ -85,11 +86,8 @@ struct BlockReplyCase {
   Bytes reply;
   int result;
   bool decided;  // the reply ends the wait; otherwise it runs its scans out
+  friend void PrintTo(const BlockReplyCase& c, std::ostream* os) { *os << c.name; }
 };
-
-std::ostream& operator<<(std::ostream& out, const BlockReplyCase& c) {
-  return out << c.name;
-}
 
 class BlockReplyTest : public WaitBudgetTest,
                        public ::testing::WithParamInterface<BlockReplyCase> {};
@@ -157,6 +155,7 @@ struct VersionCase {
   int answeredWords;  // version words answered before the camera falls silent
   std::size_t word0Frames, word1Frames;
   const char* message;
+  friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VersionAttemptsTest : public WaitBudgetTest,
@@ -325,11 +324,8 @@ struct DataStatusCase {
   std::optional<uint8_t> first14, last;
   int result;
   std::vector<std::string> boxes;
+  friend void PrintTo(const DataStatusCase& c, std::ostream* os) { *os << c.name; }
 };
-
-std::ostream& operator<<(std::ostream& out, const DataStatusCase& c) {
-  return out << c.name;
-}
 
 class DataStatusOutcomeTest : public LoaderBudgetTest,
                               public ::testing::WithParamInterface<DataStatusCase> {};
@@ -363,6 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PacketCountCase {
   std::size_t size;
   std::vector<int> percentages;  // handed to the window after each packet
+  friend void PrintTo(const PacketCountCase& c, std::ostream* os) { *os << c.size << " bytes"; }
 };
 
 class DataPacketCountTest : public LoaderBudgetTest,

@@ -12,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Split {
+  const char* what;
   const char* name;
   const char* path;
   const char* file;
@@ -29,13 +30,15 @@ TEST_P(FileNameSplit, IntoFolderWithSeparatorAndName) {
   EXPECT_EQ(ExtractFilePath(GetParam().name) + ExtractFileName(GetParam().name), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileNameSplit,
-                         ::testing::Values(Split{"/opt/orvo/bin/Orvo_DownloadTool",
-                                                 "/opt/orvo/bin/", "Orvo_DownloadTool"},
-                                           Split{"/images/DSP v3.bin", "/images/", "DSP v3.bin"},
-                                           Split{"Save.ini", "", "Save.ini"},
-                                           Split{"/images/", "/images/", ""}, Split{"/", "/", ""},
-                                           Split{"", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameSplit,
+    ::testing::Values(Split{"ProgramInItsFolder", "/opt/orvo/bin/Orvo_DownloadTool",
+                            "/opt/orvo/bin/", "Orvo_DownloadTool"},
+                      Split{"NameWithBlank", "/images/DSP v3.bin", "/images/", "DSP v3.bin"},
+                      Split{"NameWithoutFolder", "Save.ini", "", "Save.ini"},
+                      Split{"FolderWithoutName", "/images/", "/images/", ""},
+                      Split{"Root", "/", "/", ""}, Split{"Empty", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 class FolderTest : public ::testing::Test {
  protected:

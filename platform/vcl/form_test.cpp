@@ -53,6 +53,7 @@ struct Placement {
   int left, top, width, height;
   int fontHeight;
   int tabOrder;
+  friend void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
 };
 
 class FormControls : public FormTest, public ::testing::WithParamInterface<Placement> {};
@@ -196,6 +197,7 @@ struct Thrown {
   const char* what;
   std::function<void()> raise;
   const char* shown;
+  friend void PrintTo(const Thrown& c, std::ostream* os) { *os << c.what; }
 };
 
 class FormHandlerThrows : public FormTest, public ::testing::WithParamInterface<Thrown> {};
@@ -254,6 +256,7 @@ struct Fault {
   const char* what;
   FormDescription description;
   const char* message;
+  friend void PrintTo(const Fault& c, std::ostream* os) { *os << c.what; }
 };
 
 class FaultyDescription : public ::testing::TestWithParam<Fault> {};

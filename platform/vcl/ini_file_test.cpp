@@ -59,6 +59,7 @@ class IniFileTest : public ::testing::Test {
 };
 
 struct Read {
+  const char* what;
   const char* file;
   const char* section;
   const char* key;
@@ -80,28 +81,39 @@ TEST_P(IniRead, FindsTheValueOrGivesTheDefault) {
 INSTANTIATE_TEST_SUITE_P(
     Files, IniRead,
     ::testing::Values(
-        Read{"[FILE_PATH]\r\nDSP_PTAH=/img/dsp.bin\r\n", "FILE_PATH", "DSP_PTAH", "/img/dsp.bin"},
-        Read{"[file_path]\ndsp_ptah=/img/dsp.bin\n", "FILE_PATH", "DSP_PTAH", "/img/dsp.bin"},
-        Read{"[FILE_PATH]\nDSP_PTAH=/img/dsp.bin\n", "file_path", "Dsp_Ptah", "/img/dsp.bin"},
-        Read{"[FILE_PATH]\r\nDSP_PTAH=/a\r\n", "FILE_PATH", "CM_PTAH", "0"},
-        Read{"[Other]\nCM_PTAH=/a\n[FILE_PATH]\nDSP_PTAH=/b\n", "FILE_PATH", "CM_PTAH", "0"},
-        Read{"CM_PTAH=/a\n[FILE_PATH]\n", "FILE_PATH", "CM_PTAH", "0"},
-        Read{"[Other]\nCM_PTAH=/a\n", "FILE_PATH", "CM_PTAH", "0"},
-        Read{"  [ FILE_PATH ]  \n  CM_PTAH  =  /my images/cm.bin  \n", "FILE_PATH", "CM_PTAH",
-             "/my images/cm.bin"},
-        Read{"[FILE_PATH]\nCM_PTAH=\"/a b\"\n", "FILE_PATH", "CM_PTAH", "/a b"},
-        Read{"[FILE_PATH]\nCM_PTAH=\n", "FILE_PATH", "CM_PTAH", ""},
-        Read{"[FILE_PATH]\nCM_PTAH=/first\nCM_PTAH=/second\n", "FILE_PATH", "CM_PTAH", "/first"},
-        Read{"[FILE_PATH]\nCM_PTAH=a=b\n", "FILE_PATH", "CM_PTAH", "a=b"},
+        Read{"KeyInItsSection", "[FILE_PATH]\r\nDSP_PTAH=/img/dsp.bin\r\n", "FILE_PATH", "DSP_PTAH",
+             "/img/dsp.bin"},
+        Read{"FileInLowerCase", "[file_path]\ndsp_ptah=/img/dsp.bin\n", "FILE_PATH", "DSP_PTAH",
+             "/img/dsp.bin"},
+        Read{"AskedInOtherCase", "[FILE_PATH]\nDSP_PTAH=/img/dsp.bin\n", "file_path", "Dsp_Ptah",
+             "/img/dsp.bin"},
+        Read{"MissingKey", "[FILE_PATH]\r\nDSP_PTAH=/a\r\n", "FILE_PATH", "CM_PTAH", "0"},
+        Read{"KeyOfAnotherSection", "[Other]\nCM_PTAH=/a\n[FILE_PATH]\nDSP_PTAH=/b\n", "FILE_PATH",
+             "CM_PTAH", "0"},
+        Read{"KeyBeforeAnySection", "CM_PTAH=/a\n[FILE_PATH]\n", "FILE_PATH", "CM_PTAH", "0"},
+        Read{"MissingSection", "[Other]\nCM_PTAH=/a\n", "FILE_PATH", "CM_PTAH", "0"},
+        Read{"BlanksAroundNamesAndValue", "  [ FILE_PATH ]  \n  CM_PTAH  =  /my images/cm.bin  \n",
+             "FILE_PATH", "CM_PTAH", "/my images/cm.bin"},
+        Read{"QuotesAroundTheValue", "[FILE_PATH]\nCM_PTAH=\"/a b\"\n", "FILE_PATH", "CM_PTAH",
+             "/a b"},
+        Read{"EmptyValue", "[FILE_PATH]\nCM_PTAH=\n", "FILE_PATH", "CM_PTAH", ""},
+        Read{"FirstOfTwoEntries", "[FILE_PATH]\nCM_PTAH=/first\nCM_PTAH=/second\n", "FILE_PATH",
+             "CM_PTAH", "/first"},
+        Read{"EqualsSignInTheValue", "[FILE_PATH]\nCM_PTAH=a=b\n", "FILE_PATH", "CM_PTAH", "a=b"},
         // A carriage return alone ends a line too.
-        Read{"[FILE_PATH]\rDSP_PTAH=/a\rCM_PTAH=/b\r", "FILE_PATH", "CM_PTAH", "/b"},
-        Read{"[FILE_PATH]\nDSP_PTAH=/a\rCM_PTAH=/b", "FILE_PATH", "DSP_PTAH", "/a"},
-        Read{"[Other]\rCM_PTAH=/a\r[FILE_PATH]\r\nDSP_PTAH=/b\r\n", "FILE_PATH", "CM_PTAH", "0"},
-        Read{"", "FILE_PATH", "CM_PTAH", "0"},
+        Read{"CarriageReturnsAlone", "[FILE_PATH]\rDSP_PTAH=/a\rCM_PTAH=/b\r", "FILE_PATH",
+             "CM_PTAH", "/b"},
+        Read{"CarriageReturnAmongLineFeeds", "[FILE_PATH]\nDSP_PTAH=/a\rCM_PTAH=/b", "FILE_PATH",
+             "DSP_PTAH", "/a"},
+        Read{"AnotherSectionBehindCarriageReturns",
+             "[Other]\rCM_PTAH=/a\r[FILE_PATH]\r\nDSP_PTAH=/b\r\n", "FILE_PATH", "CM_PTAH", "0"},
+        Read{"EmptyFile", "", "FILE_PATH", "CM_PTAH", "0"},
         // A line starting with ';' is a comment.
-        Read{"[FILE_PATH]\n;CM_PTAH=/a\n", "FILE_PATH", "CM_PTAH", "0"},
-        Read{"[FILE_PATH]\n  ;CM_PTAH=/a\n", "FILE_PATH", ";CM_PTAH", "0"},
-        Read{"[FILE_PATH]\n;CM_PTAH=/a\nCM_PTAH=/b\n", "FILE_PATH", "CM_PTAH", "/b"}));
+        Read{"CommentedOutKey", "[FILE_PATH]\n;CM_PTAH=/a\n", "FILE_PATH", "CM_PTAH", "0"},
+        Read{"IndentedComment", "[FILE_PATH]\n  ;CM_PTAH=/a\n", "FILE_PATH", ";CM_PTAH", "0"},
+        Read{"KeyAfterItsCommentedOutLine", "[FILE_PATH]\n;CM_PTAH=/a\nCM_PTAH=/b\n", "FILE_PATH",
+             "CM_PTAH", "/b"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(IniFileTest, ReadingAMissingFileGivesTheDefaultAndCreatesNothing) {
   EXPECT_EQ(TIniFile(file_).ReadString("FILE_PATH", "DSP_PTAH", "0"), "0");
@@ -113,6 +125,7 @@ TEST_F(IniFileTest, ReadingAMissingFileGivesTheDefaultAndCreatesNothing) {
 }
 
 struct Write {
+  const char* what;
   std::optional<std::string> before;  // no file at all when empty
   const char* section;
   const char* key;
@@ -138,32 +151,39 @@ INSTANTIATE_TEST_SUITE_P(
     Files, IniWrite,
     ::testing::Values(
         // A new file holds the section and the key.
-        Write{std::nullopt, "FILE_PATH", "CM_PTAH", "/img/cm.bin",
+        Write{"NoFile", std::nullopt, "FILE_PATH", "CM_PTAH", "/img/cm.bin",
               "[FILE_PATH]\r\nCM_PTAH=/img/cm.bin\r\n"},
-        Write{"", "FILE_PATH", "CM_PTAH", "/img/cm.bin", "[FILE_PATH]\r\nCM_PTAH=/img/cm.bin\r\n"},
+        Write{"EmptyFile", "", "FILE_PATH", "CM_PTAH", "/img/cm.bin",
+              "[FILE_PATH]\r\nCM_PTAH=/img/cm.bin\r\n"},
         // A missing key is added to its section, after its last entry.
-        Write{"[FILE_PATH]\r\nCM_PTAH=/img/cm.bin\r\n", "FILE_PATH", "DSP_PTAH", "/img/dsp.bin",
+        Write{"KeyAddedToItsSection", "[FILE_PATH]\r\nCM_PTAH=/img/cm.bin\r\n", "FILE_PATH",
+              "DSP_PTAH", "/img/dsp.bin",
               "[FILE_PATH]\r\nCM_PTAH=/img/cm.bin\r\nDSP_PTAH=/img/dsp.bin\r\n"},
-        Write{"; settings\n[Other]\nx = 1\n\n[file_path]\nMotor_PTAH = /m\n\n[Tail]\ny=2\n",
+        Write{"KeyAddedAmongOtherSections",
+              "; settings\n[Other]\nx = 1\n\n[file_path]\nMotor_PTAH = /m\n\n[Tail]\ny=2\n",
               "FILE_PATH", "DSP_PTAH", "/d",
               "; settings\n[Other]\nx = 1\n\n[file_path]\nMotor_PTAH = /m\nDSP_PTAH=/d\n\n[Tail]\n"
               "y=2\n"},
         // A present key has its value replaced on its own line; the key keeps its spelling.
-        Write{"[file_path]\r\ndsp_ptah=/old.bin\r\nCM_PTAH=/c\r\n", "FILE_PATH", "DSP_PTAH",
+        Write{"ValueReplacedKeyKeepsItsSpelling",
+              "[file_path]\r\ndsp_ptah=/old.bin\r\nCM_PTAH=/c\r\n", "FILE_PATH", "DSP_PTAH",
               "/new.bin", "[file_path]\r\ndsp_ptah=/new.bin\r\nCM_PTAH=/c\r\n"},
-        Write{"[A]\nK=1\n[FILE_PATH]\n  DSP_PTAH = /old \n[B]\nK=2\n", "FILE_PATH", "DSP_PTAH",
-              "/new", "[A]\nK=1\n[FILE_PATH]\nDSP_PTAH=/new\n[B]\nK=2\n"},
+        Write{"PaddedEntryReplaced", "[A]\nK=1\n[FILE_PATH]\n  DSP_PTAH = /old \n[B]\nK=2\n",
+              "FILE_PATH", "DSP_PTAH", "/new", "[A]\nK=1\n[FILE_PATH]\nDSP_PTAH=/new\n[B]\nK=2\n"},
         // A missing section is added at the end, after a blank line.
-        Write{"[Other]\r\nx=1\r\n", "FILE_PATH", "DSP_PTAH", "/d",
+        Write{"SectionAddedAfterABlankLine", "[Other]\r\nx=1\r\n", "FILE_PATH", "DSP_PTAH", "/d",
               "[Other]\r\nx=1\r\n\r\n[FILE_PATH]\r\nDSP_PTAH=/d\r\n"},
-        Write{"[Other]\nx=1\n\n", "FILE_PATH", "DSP_PTAH", "/d",
-              "[Other]\nx=1\n\n[FILE_PATH]\nDSP_PTAH=/d\n"},
+        Write{"SectionAddedAfterTheBlankLineThere", "[Other]\nx=1\n\n", "FILE_PATH", "DSP_PTAH",
+              "/d", "[Other]\nx=1\n\n[FILE_PATH]\nDSP_PTAH=/d\n"},
         // A last line without its line end gets one before anything follows it.
-        Write{"[FILE_PATH]\nCM_PTAH=/c", "FILE_PATH", "DSP_PTAH", "/d",
+        Write{"LineEndAddedBeforeANewKey", "[FILE_PATH]\nCM_PTAH=/c", "FILE_PATH", "DSP_PTAH", "/d",
               "[FILE_PATH]\nCM_PTAH=/c\nDSP_PTAH=/d\n"},
-        Write{"[FILE_PATH]\nCM_PTAH=/c", "FILE_PATH", "CM_PTAH", "/e", "[FILE_PATH]\nCM_PTAH=/e"}));
+        Write{"LastLineReplacedWithoutItsEnd", "[FILE_PATH]\nCM_PTAH=/c", "FILE_PATH", "CM_PTAH",
+              "/e", "[FILE_PATH]\nCM_PTAH=/e"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct LineEnds {
+  const char* what;
   const char* before;
   const char* key;
   const char* value;
@@ -193,29 +213,37 @@ TEST_P(IniLineEnds, WrittenFileReadsBackEveryKey) {
 // line added ends like the file's first line and follows a line that has its end.
 INSTANTIATE_TEST_SUITE_P(
     Files, IniLineEnds,
-    ::testing::Values(
-        LineEnds{"[FILE_PATH]\nCM_PTAH=/c\r",
-                 "DSP_PTAH",
-                 "/d",
-                 "[FILE_PATH]\nCM_PTAH=/c\rDSP_PTAH=/d\n",
-                 {{"CM_PTAH", "/c"}, {"DSP_PTAH", "/d"}}},
-        LineEnds{
-            "[FILE_PATH]\r", "DSP_PTAH", "/d", "[FILE_PATH]\rDSP_PTAH=/d\r", {{"DSP_PTAH", "/d"}}},
-        LineEnds{"[FILE_PATH]\rCM_PTAH=/c\rDSP_PTAH=/d\r",
-                 "CM_PTAH",
-                 "/e",
-                 "[FILE_PATH]\rCM_PTAH=/e\rDSP_PTAH=/d\r",
-                 {{"CM_PTAH", "/e"}, {"DSP_PTAH", "/d"}}},
-        LineEnds{"[Other]\rx=1",
-                 "DSP_PTAH",
-                 "/d",
-                 "[Other]\rx=1\r\r[FILE_PATH]\rDSP_PTAH=/d\r",
-                 {{"DSP_PTAH", "/d"}, {"x", "0"}}},
-        LineEnds{"[FILE_PATH]\r\nCM_PTAH=/c\rMotor_PTAH=/m\n",
-                 "DSP_PTAH",
-                 "/d",
-                 "[FILE_PATH]\r\nCM_PTAH=/c\rMotor_PTAH=/m\nDSP_PTAH=/d\r\n",
-                 {{"CM_PTAH", "/c"}, {"Motor_PTAH", "/m"}, {"DSP_PTAH", "/d"}}}));
+    ::testing::Values(LineEnds{"AddedAfterALastCarriageReturn",
+                               "[FILE_PATH]\nCM_PTAH=/c\r",
+                               "DSP_PTAH",
+                               "/d",
+                               "[FILE_PATH]\nCM_PTAH=/c\rDSP_PTAH=/d\n",
+                               {{"CM_PTAH", "/c"}, {"DSP_PTAH", "/d"}}},
+                      LineEnds{"CarriageReturnAfterTheSection",
+                               "[FILE_PATH]\r",
+                               "DSP_PTAH",
+                               "/d",
+                               "[FILE_PATH]\rDSP_PTAH=/d\r",
+                               {{"DSP_PTAH", "/d"}}},
+                      LineEnds{"ReplacedBetweenCarriageReturns",
+                               "[FILE_PATH]\rCM_PTAH=/c\rDSP_PTAH=/d\r",
+                               "CM_PTAH",
+                               "/e",
+                               "[FILE_PATH]\rCM_PTAH=/e\rDSP_PTAH=/d\r",
+                               {{"CM_PTAH", "/e"}, {"DSP_PTAH", "/d"}}},
+                      LineEnds{"SectionAfterALastLineWithoutItsEnd",
+                               "[Other]\rx=1",
+                               "DSP_PTAH",
+                               "/d",
+                               "[Other]\rx=1\r\r[FILE_PATH]\rDSP_PTAH=/d\r",
+                               {{"DSP_PTAH", "/d"}, {"x", "0"}}},
+                      LineEnds{"FirstLineEndsWithCrLf",
+                               "[FILE_PATH]\r\nCM_PTAH=/c\rMotor_PTAH=/m\n",
+                               "DSP_PTAH",
+                               "/d",
+                               "[FILE_PATH]\r\nCM_PTAH=/c\rMotor_PTAH=/m\nDSP_PTAH=/d\r\n",
+                               {{"CM_PTAH", "/c"}, {"Motor_PTAH", "/m"}, {"DSP_PTAH", "/d"}}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(IniFileTest, WrittenValueReadsBackWhateverTheCase) {
   TIniFile ini(file_);
@@ -276,6 +304,7 @@ TEST_F(IniFileTest, LineBreakInAValueIsRefusedAndChangesNothing) {
 }
 
 struct Names {
+  const char* what;
   const char* section;
   const char* key;
 };
@@ -296,9 +325,13 @@ TEST_P(IniNamesThatFit, AreWrittenAndReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, IniNamesThatFit,
-                         ::testing::Values(Names{"a[b", "k"}, Names{"S;x", "k"}, Names{"S", "k]"},
-                                           Names{"S", "my key"}, Names{"S", "k;"},
-                                           Names{"S", "k["}));
+                         ::testing::Values(Names{"OpeningBracketInSection", "a[b", "k"},
+                                           Names{"SemicolonInSection", "S;x", "k"},
+                                           Names{"ClosingBracketInKey", "S", "k]"},
+                                           Names{"BlankInKey", "S", "my key"},
+                                           Names{"SemicolonAtTheEndOfKey", "S", "k;"},
+                                           Names{"OpeningBracketAtTheEndOfKey", "S", "k["}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_P(IniNamesThatDoNotFit, AreRefusedAndChangeNothing) {
   const std::string old = "[FILE_PATH]\r\nCM_PTAH=/c\r\n";
@@ -310,11 +343,17 @@ TEST_P(IniNamesThatDoNotFit, AreRefusedAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, IniNamesThatDoNotFit,
-    ::testing::Values(Names{"FILE]PATH", "DSP_PTAH"}, Names{" FILE_PATH", "DSP_PTAH"},
-                      Names{"FILE_PATH\t", "DSP_PTAH"}, Names{"FILE\nPATH", "DSP_PTAH"},
-                      Names{"FILE_PATH", "DSP=PTAH"}, Names{"FILE_PATH", "[DSP_PTAH"},
-                      Names{"FILE_PATH", ";DSP_PTAH"}, Names{"FILE_PATH", "DSP_PTAH "},
-                      Names{"FILE_PATH", " CM_PTAH"}, Names{"FILE_PATH", "DSP\rPTAH"}));
+    ::testing::Values(Names{"ClosingBracketInSection", "FILE]PATH", "DSP_PTAH"},
+                      Names{"SectionBeginsWithBlank", " FILE_PATH", "DSP_PTAH"},
+                      Names{"SectionEndsWithTab", "FILE_PATH\t", "DSP_PTAH"},
+                      Names{"LineBreakInSection", "FILE\nPATH", "DSP_PTAH"},
+                      Names{"EqualsSignInKey", "FILE_PATH", "DSP=PTAH"},
+                      Names{"KeyBeginsWithOpeningBracket", "FILE_PATH", "[DSP_PTAH"},
+                      Names{"KeyBeginsWithSemicolon", "FILE_PATH", ";DSP_PTAH"},
+                      Names{"KeyEndsWithBlank", "FILE_PATH", "DSP_PTAH "},
+                      Names{"KeyBeginsWithBlank", "FILE_PATH", " CM_PTAH"},
+                      Names{"CarriageReturnInKey", "FILE_PATH", "DSP\rPTAH"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(IniFileTest, WritingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
   const struct {

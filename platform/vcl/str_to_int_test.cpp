@@ -10,6 +10,7 @@ namespace vcl {
 namespace {
 
 struct Integer {
+  const char* what;
   const char* text;
   int value;
 };
@@ -25,19 +26,31 @@ TEST_P(StrToIntAccepts, TheNumber) {
   EXPECT_EQ(StrToIntDef(GetParam().text, -99), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToIntAccepts,
-                         ::testing::Values(Integer{"3", 3}, Integer{"9600", 9600},
-                                           Integer{"115200", 115200}, Integer{"0", 0},
-                                           Integer{"007", 7}, Integer{"  12", 12}, Integer{"+5", 5},
-                                           Integer{"-40", -40}, Integer{"$1F", 31},
-                                           Integer{"0x2580", 9600}, Integer{"$FFFFFFFF", -1},
-                                           Integer{"2147483647", INT_MAX},
-                                           Integer{"-2147483648", INT_MIN}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrToIntAccepts,
+    ::testing::Values(Integer{"Digit", "3", 3}, Integer{"FourDigits", "9600", 9600},
+                      Integer{"SixDigits", "115200", 115200}, Integer{"Zero", "0", 0},
+                      Integer{"LeadingZeros", "007", 7}, Integer{"LeadingBlanks", "  12", 12},
+                      Integer{"Plus", "+5", 5}, Integer{"Minus", "-40", -40},
+                      Integer{"DollarHex", "$1F", 31}, Integer{"ZeroXHex", "0x2580", 9600},
+                      Integer{"DollarHexWraps", "$FFFFFFFF", -1},
+                      Integer{"Largest", "2147483647", INT_MAX},
+                      Integer{"Lowest", "-2147483648", INT_MIN}),
+    [](const auto& info) { return std::string(info.param.what); });
 
-class StrToIntRefuses : public ::testing::TestWithParam<const char*> {};
+struct NoInteger {
+  const char* what;
+  const char* text;
+};
+
+void PrintTo(const NoInteger& refused, std::ostream* out) {
+  *out << '"' << refused.text << '"';
+}
+
+class StrToIntRefuses : public ::testing::TestWithParam<NoInteger> {};
 
 TEST_P(StrToIntRefuses, WithTheConversionError) {
-  const std::string text = GetParam();
+  const std::string text = GetParam().text;
   try {
     StrToInt(text);
     FAIL() << "no error for '" << text << "'";
@@ -47,10 +60,17 @@ TEST_P(StrToIntRefuses, WithTheConversionError) {
   EXPECT_EQ(StrToIntDef(text, -99), -99);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRefuses,
-                         ::testing::Values("Com Port", "", " ", "abc", "12 ", "1.5", "3a", "-", "$",
-                                           "0x", "$G", "2147483648", "-2147483649", "$100000000",
-                                           "COM3"));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrToIntRefuses,
+    ::testing::Values(
+        NoInteger{"PortListPlaceholder", "Com Port"}, NoInteger{"Empty", ""},
+        NoInteger{"Blank", " "}, NoInteger{"Letters", "abc"}, NoInteger{"TrailingBlank", "12 "},
+        NoInteger{"Fraction", "1.5"}, NoInteger{"DigitThenLetter", "3a"},
+        NoInteger{"MinusAlone", "-"}, NoInteger{"DollarAlone", "$"}, NoInteger{"ZeroXAlone", "0x"},
+        NoInteger{"DollarThenNoHexDigit", "$G"}, NoInteger{"OneAboveTheLargest", "2147483648"},
+        NoInteger{"OneBelowTheLowest", "-2147483649"},
+        NoInteger{"HexBeyondThirtyTwoBits", "$100000000"}, NoInteger{"PortName", "COM3"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(StrToIntDef, TakesASingleCharacterAsTheDigitItIs) {
   EXPECT_EQ(StrToIntDef(std::string(1, '4'), 0), 4);
