@@ -16,7 +16,9 @@ function(orvo_add_test name)
                                         Threads::Threads)
   target_precompile_headers(${name} REUSE_FROM orvo_test_headers)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
+  # A case's CTest name is its GoogleTest name: every case has a name of its own, and its parameter
+  # is printed where GoogleTest lists or reports it.
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
   # The cases are known only once discovered: a script that CTest reads after the discovery's own
   # gives them their properties (the discovery's PROPERTIES would split a list of labels).
   set(properties "")
