@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "download_tool/baud_request.h"
@@ -167,6 +168,38 @@ TEST_F(DownloadClickBoxTest, AWorkersBoxHoldsOnlyThatWorker) {
   EXPECT_FALSE(returnedBeforeOk) << "the worker went on before its box was closed";
   EXPECT_TRUE(boxReturned);
   EXPECT_FALSE(rescued) << "the box's OK did not close it";
+}
+
+// When the port refuses 115200 the window sends the address-set broadcast before it shows
+// "ComPort  Error !!": while that box is open the camera has heard the start command and the six
+// broadcasts (no camera answers them at the rate the line kept), and nothing follows once it is
+// closed. Sent after the box, the broadcast would wait for the technician's OK.
+TEST_F(DownloadClickBoxTest, TheBroadcastHasGoneOutWhenTheComPortErrorIsShown) {
+  camera = std::make_unique<camera_sim::Camera>();
+  inProcess = std::make_unique<camera_sim::InProcessPort>(
+      *camera, camera_sim::DeviceFaults{.refusedRates = {115200}});
+  inProcess->InstallAs(1);
+  BuildWindow(true);
+  window->ComPort_ComboBox->SetText("1");
+  window->DSP_PATH_Edit->SetText(WriteImage("dsp.bin", DspImage()));
+  Tick(true, false, false);
+  std::optional<Bytes> heardWhileOpen;
+  gui::BoxCloser technician([&](const gui::MessageBoxWindow& box) {
+    if (box.Text() == "ComPort  Error !!" && !heardWhileOpen) heardWhileOpen = ToCamera();
+    return true;
+  });
+  {
+    Watchdog watchdog(30s, "a click whose change to 115200 was refused");
+    window->DownLoadAP->Widget()->do_callback();
+  }
+
+  EXPECT_THAT(technician.SeenTexts(), ElementsAre("ComPort  Error !!", "Download Error !!"));
+  Bytes expected = {0x81, 0x01, 0x04, 0x75, 0xBB, 0xCC, 0xDD, 0xFF};
+  for (int i = 0; i < 6; ++i) expected.insert(expected.end(), {0x88, 0x30, 0x01, 0xFF});
+  ASSERT_TRUE(heardWhileOpen.has_value()) << "no \"ComPort  Error !!\" box was seen";
+  EXPECT_EQ(*heardWhileOpen, expected);
+  EXPECT_EQ(ToCamera(), expected);
+  EXPECT_EQ(window->Processing_States->Text(), "Ready");
 }
 
 struct WorkerStartCase {
