@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cvi/errors.h"
 #include "platform/cvi/files.h"
 #include "platform/cvi/formatting.h"
 #include "platform/cvi/pauses.h"
@@ -273,6 +274,22 @@ TEST(ProjectDir, IsTheExecutablesFolderUnlessATestNamesOne) {
   EXPECT_EQ(GetProjectDir(exact), 0);
   SetProjectDir("");
   ASSERT_EQ(GetProjectDir(dir), 0);
+  EXPECT_EQ(std::string(dir), serial::ProgramDirectory().string());
+}
+
+// The link that names the executable is read, not followed: its target need not exist.
+TEST(ProjectDir, FailsWithAnEmptyTextWhenTheExecutablesPathCannotBeRead) {
+  pty::TempFolder folder;
+  fs::create_symlink("/opt/orvo/Orvo DSP FW Download", folder.Path() / "exe");
+  char dir[64] = "unchanged";
+  SetExecutableLink((folder.Path() / "exe").string());
+  EXPECT_EQ(GetProjectDir(dir), 0);
+  EXPECT_STREQ(dir, "/opt/orvo");
+  SetExecutableLink((folder.Path() / "missing").string());
+  EXPECT_EQ(GetProjectDir(dir), kErrorNoProgramFolder);
+  EXPECT_STREQ(dir, "");
+  SetExecutableLink("");
+  EXPECT_EQ(GetProjectDir(dir), 0);
   EXPECT_EQ(std::string(dir), serial::ProgramDirectory().string());
 }
 
