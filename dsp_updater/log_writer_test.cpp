@@ -29,6 +29,7 @@ class LogWriterTest : public ::testing::Test {
     vDisable_RecordDebugMsg();
     cvi::SetFixedClock(std::nullopt);
     cvi::SetProjectDir("");
+    cvi::SetExecutableLink("");
   }
 
   fs::path SystemLog() const { return folder_.Path() / "SystemLog.txt"; }
@@ -158,6 +159,19 @@ TEST_F(LogWriterTest, ASystemLogThatCannotBeOpenedLosesTheLineAndIsTriedAgain) {
 TEST_F(LogWriterTest, AFolderTooLongForThePathWritesNoLogAnywhere) {
   if (fs::exists("/SystemLog.txt")) GTEST_SKIP() << "/SystemLog.txt exists already";
   cvi::SetProjectDir(std::string("/") + std::string(1100, 'f'));
+  Record_SysMsg("nowhere", LOG_KIND_S);
+  const bool written = fs::exists("/SystemLog.txt");
+  fs::remove("/SystemLog.txt");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(LogFileHandle, 0);
+}
+
+// Without the program's folder there is no SystemLog.txt: the line is lost, and no log is
+// written anywhere, least of all at the root of the file system.
+TEST_F(LogWriterTest, WithoutTheProgramsFolderNoLogIsWrittenAnywhere) {
+  if (fs::exists("/SystemLog.txt")) GTEST_SKIP() << "/SystemLog.txt exists already";
+  cvi::SetProjectDir("");
+  cvi::SetExecutableLink((folder_.Path() / "no-executable").string());
   Record_SysMsg("nowhere", LOG_KIND_S);
   const bool written = fs::exists("/SystemLog.txt");
   fs::remove("/SystemLog.txt");

@@ -109,6 +109,16 @@ TEST_F(PanTiltUpdateTest, ThePanControllerTakesTheLoaderAndTheImageAsTextModeRea
   EXPECT_TRUE(popups.empty());
 }
 
+// A DOS end-of-file mark after the last record ends the image as a text-mode read gives it: the
+// controller never sees the mark.
+TEST_F(PanTiltUpdateTest, ACtrlZAfterTheLastRecordIsNotSent) {
+  Ready();
+  UpdatePan(kImage + "\x1A");
+  EXPECT_EQ(Heard(), Sent(kLoaderSize, kImageSent));
+  EXPECT_EQ(camera->MotorImageReceived(), kImageSent);
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+}
+
 // The prompt and the success text each come in three pieces, a few milliseconds apart.
 TEST_F(PanTiltUpdateTest, TextsInPiecesAreRecognisedAsTheirLastPieceArrives) {
   Ready();

@@ -1,18 +1,27 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "dsp_updater/LogFunc.h"
 #include "platform/cvi/utility.h"
+#include "testing/pty/pty_pair.h"
 #include "testing/pty/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 const std::string kDefaultFile =
     "Version Name: Orvo DSP FW Download Ver 2.0.2\r\r\n"
@@ -25,7 +34,10 @@ class SettingsFileTest : public ::testing::Test {
     std::memset(ts_SystemDefParamGp, 0, sizeof ts_SystemDefParamGp);
     cvi::SetProjectDir(folder_.Path().string());
   }
-  void TearDown() override { cvi::SetProjectDir(""); }
+  void TearDown() override {
+    cvi::SetProjectDir("");
+    cvi::SetExecutableLink("");
+  }
 
   fs::path SettingIni() const { return folder_.Path() / "Setting.ini"; }
   void Put(const std::string& bytes) const {
@@ -39,6 +51,16 @@ class SettingsFileTest : public ::testing::Test {
   }
   static std::string Text(int row) { return ts_SystemDefParamGp[row].cStr; }
   static int Number(int row) { return ts_SystemDefParamGp[row].s32Val; }
+  // Loads the settings where no settings file can be named: the rows get the defaults, and no
+  // file is written, least of all at the root of the file system.
+  static void LoadNamingNoFile() {
+    IntLoad_DefSetting();
+    EXPECT_EQ(Number(PARAM_DEBUG_MODE), 0);
+    EXPECT_EQ(Text(PARAM_FLASH_API_FILE), "Tavrin_QLD.bin");
+    const bool written = fs::exists("/Setting.ini");
+    fs::remove("/Setting.ini");
+    EXPECT_FALSE(written);
+  }
 
   pty::TempFolder folder_;
 };
@@ -140,12 +162,156 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenLeavesTheDefaultsInTheRows) {
 TEST_F(SettingsFileTest, AFolderTooLongForThePathWritesNoFileAnywhere) {
   if (fs::exists("/Setting.ini")) GTEST_SKIP() << "/Setting.ini exists already";
   cvi::SetProjectDir(std::string("/") + std::string(1100, 'f'));
+  LoadNamingNoFile();
+}
+
+struct LongFolderCase {
+  const char* name;
+  std::size_t folderLength;
+  bool said;  // the line on standard error
+  friend void PrintTo(const LongFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LongFolder : public SettingsFileTest, public ::testing::WithParamInterface<LongFolderCase> {};
+
+// The settings path takes 1023 characters: the folder and "/Setting.ini". A longer one is said
+// in one line, and the defaults are used.
+TEST_P(LongFolder, IsSaidInOneLineOnStandardError) {
+  std::string folder(GetParam().folderLength, 'f');
+  folder[0] = '/';
+  cvi::SetProjectDir(folder);
+  testing::internal::CaptureStderr();
   IntLoad_DefSetting();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, GetParam().said ? folder +
+                                        "/Setting.ini: path longer than 1023 characters; the "
+                                        "default settings are used\n"
+                                  : "");
   EXPECT_EQ(Number(PARAM_DEBUG_MODE), 0);
   EXPECT_EQ(Text(PARAM_FLASH_API_FILE), "Tavrin_QLD.bin");
-  const bool written = fs::exists("/Setting.ini");
-  fs::remove("/Setting.ini");
-  EXPECT_FALSE(written);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, LongFolder, ::testing::Values(
+    LongFolderCase{"ThePathJustFits", 1011, false},
+    LongFolderCase{"ThePathOneCharacterTooLong", 1012, true},
+    LongFolderCase{"TheFolderTooLongForItsOwnBuffer", 1100, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Without the program's folder there is no settings file: the defaults are used, and no file is
+// read or written, least of all at the root of the file system.
+TEST_F(SettingsFileTest, WithoutTheProgramsFolderNoFileIsWrittenAnywhere) {
+  if (fs::exists("/Setting.ini")) GTEST_SKIP() << "/Setting.ini exists already";
+  cvi::SetProjectDir("");
+  cvi::SetExecutableLink((folder_.Path() / "no-executable").string());
+  LoadNamingNoFile();
+}
+
+// Loads the settings on a thread of its own. A load still running after two seconds is taken for
+// blocked: `unblock` lets it end, and the result is false.
+bool LoadsWithoutBlocking(const std::function<void()>& unblock) {
+  auto load = std::async(std::launch::async, IntLoad_DefSetting);
+  if (load.wait_for(2s) == std::future_status::ready) return true;
+  unblock();
+  load.wait();
+  return false;
+}
+
+// Something other than a regular file standing where the settings file belongs, held by the test
+// so that a reader or a writer would not wait at the open, only at the read.
+class Standing {
+ public:
+  virtual ~Standing() = default;
+  virtual void Unblock() = 0;           // ends a read that waits
+  virtual bool SomethingWritten() = 0;  // into what stands there
+  virtual bool StillStands() const = 0;
+};
+
+class Fifo : public Standing {
+ public:
+  Fifo(const fs::path& at, const fs::path& fifo) : at_(at) {
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    if (at != fifo) fs::create_symlink(fifo, at);
+    reader_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  }
+  ~Fifo() override {
+    close(reader_);
+    Unblock();
+  }
+  void Unblock() override {
+    if (writer_ >= 0) close(writer_);
+    writer_ = -1;
+  }
+  bool SomethingWritten() override {
+    char byte;
+    return read(reader_, &byte, 1) > 0;
+  }
+  bool StillStands() const override { return fs::is_fifo(at_); }
+
+ private:
+  fs::path at_;
+  int reader_ = -1, writer_ = -1;
+};
+
+class Terminal : public Standing {
+ public:
+  explicit Terminal(const fs::path& at) : pair_(at), at_(at) {}
+  void Unblock() override { pair_.CloseMaster(); }
+  bool SomethingWritten() override { return !pair_.Receive(1, 0ms).empty(); }
+  bool StillStands() const override {
+    return fs::is_symlink(at_) && fs::read_symlink(at_) == pair_.SlavePath();
+  }
+
+ private:
+  pty::PtyPair pair_;
+  fs::path at_;
+};
+
+struct StandingCase {
+  const char* name;
+  std::function<std::unique_ptr<Standing>(const fs::path& settings)> make;
+  friend void PrintTo(const StandingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NotARegularFile : public SettingsFileTest,
+                        public ::testing::WithParamInterface<StandingCase> {};
+
+// Neither read (which would wait for text without end) nor written (opening a FIFO for writing
+// waits for a reader, and a terminal is no place for settings): the defaults are used.
+TEST_P(NotARegularFile, IsNeitherReadNorWritten) {
+  std::unique_ptr<Standing> standing = GetParam().make(SettingIni());
+  EXPECT_TRUE(LoadsWithoutBlocking([&] { standing->Unblock(); })) << "the load waited";
+  EXPECT_FALSE(standing->SomethingWritten());
+  EXPECT_TRUE(standing->StillStands());
+  EXPECT_EQ(Number(PARAM_DEBUG_MODE), 0);
+  EXPECT_EQ(Text(PARAM_FLASH_API_FILE), "Tavrin_QLD.bin");
+  EXPECT_EQ(Text(PARAM_VERSION_NAME), "Orvo DSP FW Download Ver 2.0.2");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, NotARegularFile, ::testing::Values(
+    StandingCase{"Fifo", [](const fs::path& at) { return std::make_unique<Fifo>(at, at); }},
+    StandingCase{"LinkToAFifo", [](const fs::path& at) {
+                   return std::make_unique<Fifo>(at, at.parent_path() / "settings.fifo"); }},
+    StandingCase{"LinkToATerminal", [](const fs::path& at) {
+                   return std::make_unique<Terminal>(at); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(SettingsFileTest, ALinkToARegularFileIsReadAsTheSettings) {
+  std::ofstream(folder_.Path() / "kept.ini", std::ios::binary) << "Release/Debug Mode = 1\n";
+  fs::create_symlink(folder_.Path() / "kept.ini", SettingIni());
+  IntLoad_DefSetting();
+  EXPECT_EQ(Number(PARAM_DEBUG_MODE), 1);
+}
+
+// The current values are not written into a FIFO either.
+TEST_F(SettingsFileTest, TheCurrentValuesAreNotWrittenIntoAFifo) {
+  Fifo fifo(SettingIni(), SettingIni());
+  vSave_DefSetting(0);
+  EXPECT_FALSE(fifo.SomethingWritten());
 }
 
 TEST_F(SettingsFileTest, TheCurrentValuesWriterWritesEachRowWithCrLf) {

@@ -1,9 +1,10 @@
 // The real program started as a process of its own, from a folder of its own: its panels as they
 // appear, "Setting.ini" on disk, the exit code, and what it says when its panel file is missing or
-// broken.
+// broken or its settings file cannot be used.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 
 #include "dsp_updater/MainPL.h"
 #include "platform/cvi/panel_file.h"
+#include "testing/pty/pty_pair.h"
 #include "testing/pty/temp_folder.h"
 #include "testing/x11/x_events.h"
 
@@ -126,9 +128,13 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
-    program_ = folder_.Path() / "Orvo DSP FW Download";
+    PlaceProgramIn(folder_.Path());
+  }
+  // The program and its panel file in `folder`, from which it is started.
+  void PlaceProgramIn(const fs::path& folder) {
+    program_ = folder / "Orvo DSP FW Download";
     fs::copy_file(ORVO_UPDATER_PROGRAM, program_);
-    fs::copy_file(ORVO_MAINPL_UIR, folder_.Path() / "MainPL.uir");
+    fs::copy_file(ORVO_MAINPL_UIR, folder / "MainPL.uir");
   }
   void TearDown() override { XCloseDisplay(display_); }
 
@@ -149,7 +155,7 @@ class StartupTest : public ::testing::Test {
   }
   // Presses the Quit button where the panel file puts it.
   void PressQuit(Window main) {
-    auto parsed = cvi::ParsePanelFile(Read(File("MainPL.uir")));
+    auto parsed = cvi::ParsePanelFile(Read(program_.parent_path() / "MainPL.uir"));
     for (const cvi::PanelSpec& panel : std::get<cvi::PanelFile>(parsed).panels) {
       for (const cvi::ControlSpec& c : panel.controls) {
         if (panel.number == MAIN_PANEL && c.number == MAIN_BTN_QUIT) {
@@ -157,6 +163,21 @@ class StartupTest : public ::testing::Test {
         }
       }
     }
+  }
+  // Starts the program, which must show its main panel alone (release mode) and end with 0 on
+  // Quit; what it said on standard error. A start that hangs shows no panel.
+  std::string StartAndQuit() {
+    Program program(program_, true);
+    auto main = WaitForWindow(program, kMainTitle);
+    if (!main) {
+      ADD_FAILURE() << "no main panel";
+      return "";
+    }
+    EXPECT_FALSE(xtest::FindWindow(display_, kDiagnosticsTitle, program.Pid()).has_value());
+    PressQuit(*main);
+    const std::optional<int> exit = program.Exit();
+    EXPECT_EQ(exit, 0);
+    return exit ? program.Said() : "";
   }
   // The shown top-level windows of `program` from the lowest to the highest, by title.
   std::vector<std::string> StackedTitles(const Program& program,
@@ -278,6 +299,42 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenPanelFileStart, ::testing::Values(
                 ": size: expected the height from 1 to 4096, found \"thirty-six\""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A Setting.ini that is no regular file is neither read nor written, and start-up does not wait on
+// it: the program runs with the defaults.
+TEST_F(StartupTest, ASettingsFifoIsLeftAlone) {
+  ASSERT_EQ(mkfifo(File("Setting.ini").c_str(), 0600), 0);
+  EXPECT_EQ(StartAndQuit(), "");
+  EXPECT_TRUE(fs::is_fifo(File("Setting.ini")));
+}
+
+TEST_F(StartupTest, ASettingsLinkToADeviceIsLeftAlone) {
+  fs::create_symlink("/dev/zero", File("Setting.ini"));
+  EXPECT_EQ(StartAndQuit(), "");
+  EXPECT_EQ(fs::read_symlink(File("Setting.ini")), "/dev/zero");
+}
+
+TEST_F(StartupTest, ASettingsLinkToATerminalIsNeitherReadNorWritten) {
+  pty::PtyPair terminal(File("Setting.ini"));
+  EXPECT_EQ(StartAndQuit(), "");
+  EXPECT_TRUE(terminal.Receive(1, std::chrono::milliseconds(0)).empty());
+  EXPECT_EQ(fs::read_symlink(File("Setting.ini")), terminal.SlavePath());
+}
+
+// A folder too deep for the settings path: one line says so, the program runs with the defaults
+// and writes no settings file, neither there nor at the root.
+TEST_F(StartupTest, FromAFolderTooDeepForTheSettingsPathItSaysSoAndRunsWithTheDefaults) {
+  const bool atTheRoot = fs::exists("/Setting.ini");
+  fs::path deep = folder_.Path();
+  while (deep.string().size() + std::strlen("/Setting.ini") <= 1023) deep /= std::string(200, 'd');
+  fs::create_directories(deep);
+  PlaceProgramIn(deep);
+  EXPECT_EQ(StartAndQuit(), deep.string() +
+                                "/Setting.ini: path longer than 1023 characters; the default "
+                                "settings are used\n");
+  EXPECT_FALSE(fs::exists(deep / "Setting.ini"));
+  EXPECT_EQ(fs::exists("/Setting.ini"), atTheRoot);
+}
 
 TEST_F(StartupTest, WithoutADisplayItEndsWithMinusOne) {
   Program program(program_, false);

@@ -23,4 +23,7 @@ inline constexpr int kErrorSettingsRefused = -23;  // the driver took not all of
 inline constexpr int kErrorWriteFailed = -24;      // nothing written: the device has gone away
 inline constexpr int kErrorReadFailed = -25;
 
+// Utility library.
+inline constexpr int kErrorNoProgramFolder = -30;  // the program's own path cannot be read
+
 }  // namespace cvi

@@ -13,13 +13,20 @@
 namespace cvi {
 namespace {
 
-// Text mode over a binary stream.
+constexpr int kEndOfText = 0x1A;  // Ctrl-Z
+
+// Text mode over a binary stream. The end-of-text byte is put back, so that every later read
+// ends there too.
 ssize_t ReadText(void* cookie, char* buffer, size_t size) {
   auto* raw = static_cast<std::FILE*>(cookie);
   size_t n = 0;
   while (n < size) {
     int c = std::getc(raw);
     if (c == EOF) break;
+    if (c == kEndOfText) {
+      std::ungetc(c, raw);
+      break;
+    }
     if (c == '\r') {
       const int next = std::getc(raw);
       if (next == '\n') {

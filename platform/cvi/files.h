@@ -1,5 +1,6 @@
 // Files as the program's platform keeps them. A file opened in text mode stores each line feed as
-// CR LF and reads each CR LF back as a line feed; binary mode keeps every byte as it is.
+// CR LF and reads each CR LF back as a line feed, and its text ends at the first Ctrl-Z (0x1A),
+// the old end-of-file mark; binary mode keeps every byte as it is.
 #pragma once
 
 #include <cstdio>

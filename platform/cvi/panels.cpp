@@ -65,7 +65,9 @@ std::filesystem::path PanelFilePath(const char* fileName) {
   std::filesystem::path path(fileName);
   if (path.is_absolute()) return path;
   char folder[4096];
-  GetProjectDir(folder);
+  // Never the working folder's file of that name.
+  if (GetProjectDir(folder) < 0)
+    throw LoadFault{0, "cannot be read (the program's folder is unknown)"};
   return std::filesystem::path(folder) / path;
 }
 
@@ -148,9 +150,10 @@ Control* FindControl(int panel, int control) {
 
 int LoadPanel(int parent, const char* fileName, int panelNumber) {
   if (parent != 0 || fileName == nullptr) return kErrorBadArgument;
-  const std::filesystem::path path = PanelFilePath(fileName);
+  std::filesystem::path path = fileName;
   PanelSpec spec;
   try {
+    path = PanelFilePath(fileName);
     spec = ReadPanel(path, panelNumber);
   } catch (const LoadFault& fault) {
     std::cerr << path.string();

@@ -307,6 +307,22 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenPanelLoad, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A panel file is looked for in the program's folder alone: when that cannot be told, the file of
+// that name in the working folder is not read.
+TEST_F(PanelsTest, WithoutTheProgramsFolderNoPanelFileIsRead) {
+  SetProjectDir("");
+  SetExecutableLink((folder_.Path() / "no-executable").string());
+  const fs::path workingFolder = fs::current_path();
+  fs::current_path(folder_.Path());
+  testing::internal::CaptureStderr();
+  const int handle = Load(MAIN);
+  const std::string said = testing::internal::GetCapturedStderr();
+  fs::current_path(workingFolder);
+  SetExecutableLink("");
+  EXPECT_LT(handle, 0);
+  EXPECT_EQ(said, "Test.uir: cannot be read (the program's folder is unknown)\n");
+}
+
 TEST_F(PanelsTest, OnlyTopLevelPanelsLoad) {
   EXPECT_EQ(LoadPanel(1, "Test.uir", MAIN), kErrorBadArgument);
 }

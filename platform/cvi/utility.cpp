@@ -9,7 +9,8 @@
 namespace cvi {
 namespace {
 
-std::string projectDir;  // empty: the executable's folder
+std::string projectDir;      // empty: the executable's folder
+std::string executableLink;  // empty: /proc/self/exe
 std::optional<SystemTime> fixedClock;
 
 SystemTime Now() {
@@ -21,15 +22,20 @@ SystemTime Now() {
           local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+std::string ExecutableFolder() {
+  return (executableLink.empty() ? serial::ProgramDirectory()
+                                 : serial::ProgramDirectory(executableLink))
+      .string();
+}
+
 }  // namespace
 
 int GetProjectDir(char* dir, std::size_t size) {
   if (dir == nullptr || size == 0) return kErrorBadArgument;
-  const std::string folder = projectDir.empty() ? serial::ProgramDirectory().string() : projectDir;
-  if (folder.size() >= size) {
-    dir[0] = '\0';
-    return kErrorTextTooLong;
-  }
+  dir[0] = '\0';
+  const std::string folder = projectDir.empty() ? ExecutableFolder() : projectDir;
+  if (folder.empty()) return kErrorNoProgramFolder;
+  if (folder.size() >= size) return kErrorTextTooLong;
   std::memcpy(dir, folder.c_str(), folder.size() + 1);
   return 0;
 }
@@ -37,6 +43,10 @@ int GetProjectDir(char* dir, std::size_t size) {
 void SetProjectDir(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   projectDir = std::move(folder);
+}
+
+void SetExecutableLink(std::string link) {
+  executableLink = std::move(link);
 }
 
 int GetSystemDate(int* month, int* day, int* year) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cvi/errors.h"
 #include "platform/cvi/files.h"
 #include "platform/cvi/formatting.h"
 #include "platform/cvi/pauses.h"
@@ -32,6 +33,15 @@ std::string Disk(const fs::path& path) {
 
 void Put(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What the stream gives, read in blocks of `size` bytes up to its end.
+std::string ReadToEnd(std::FILE* in, std::size_t size) {
+  std::string got;
+  std::vector<char> block(size);
+  std::size_t n;
+  while ((n = std::fread(block.data(), 1, size, in)) > 0) got.append(block.data(), n);
+  return got;
 }
 
 TEST(Fmt, JoinsTextsAsTheFormatSays) {
@@ -160,21 +170,73 @@ TEST_F(FilesTest, TheStandardStreamsTranslateLineEndsInTextModeOnly) {
   Put(path, text);
   std::FILE* in = fopen(path.c_str(), "r");
   ASSERT_NE(in, nullptr);
-  std::string got;
-  char chunk[100];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) got.append(chunk, n);
+  std::string got = ReadToEnd(in, 100);
   EXPECT_NE(std::fseek(in, 0, SEEK_SET), 0);
   std::fclose(in);
   EXPECT_EQ(got, "a\nb\rc\r\n" + std::string(4093, 'x') + "\n" + std::string(10, 'y') + "\n");
 
   std::FILE* raw = fopen(path.c_str(), "rb");
   ASSERT_NE(raw, nullptr);
-  got.clear();
-  while ((n = std::fread(chunk, 1, sizeof chunk, raw)) > 0) got.append(chunk, n);
+  got = ReadToEnd(raw, 100);
   std::fclose(raw);
   EXPECT_EQ(got, text);
   EXPECT_EQ(fopen(File("missing").c_str(), "r"), nullptr);
+}
+
+struct TextEndCase {
+  const char* name;
+  std::string onDisk;
+  std::string read;  // in text mode
+  friend void PrintTo(const TextEndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextModeEnd : public FilesTest, public ::testing::WithParamInterface<TextEndCase> {};
+
+// Read in blocks of 1024 bytes, as the motor image is; reading on after the end gives nothing.
+TEST_P(TextModeEnd, IsTheFirstCtrlZ) {
+  const fs::path path = File("motor.hex");
+  Put(path, GetParam().onDisk);
+  std::FILE* in = fopen(path.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  const std::string got = ReadToEnd(in, 1024);
+  std::clearerr(in);
+  EXPECT_EQ(ReadToEnd(in, 1024), "");
+  EXPECT_EQ(std::fgetc(in), EOF);
+  std::fclose(in);
+  EXPECT_EQ(got, GetParam().read);
+}
+
+// The file is read 4096 bytes at a time, and its text is handed on 8192 bytes at a time.
+const std::string kBlock4K(4096, 'x');
+const std::string kBlock8K(8192, 'x');
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, TextModeEnd, ::testing::Values(
+    TextEndCase{"InTheMiddle", "ab\x1A" "cd\r\n", "ab"},
+    TextEndCase{"AtTheEnd", ":00000001FF\r\n\x1A", ":00000001FF\n"},
+    TextEndCase{"AsFirstByte", "\x1A" "ab\r\n", ""},
+    TextEndCase{"AfterACarriageReturn", "ab\r\x1A\n", "ab\r"},
+    TextEndCase{"AfterCrLf", "a\r\nb\r\n\x1A\r\n", "a\nb\n"},
+    TextEndCase{"TheSecondOfTwo", "a\x1A" "b\x1A", "a"},
+    TextEndCase{"LastOfTheFirstBlock", kBlock4K.substr(1) + "\x1A" "y", kBlock4K.substr(1)},
+    TextEndCase{"FirstOfTheSecondBlock", kBlock4K + "\x1A" "y", kBlock4K},
+    TextEndCase{"SecondOfTheSecondBlock", kBlock4K + "y\x1A" "y", kBlock4K + "y"},
+    TextEndCase{"LastOfALargerBlock", kBlock8K.substr(1) + "\x1A" "y", kBlock8K.substr(1)},
+    TextEndCase{"FirstAfterALargerBlock", kBlock8K + "\x1A" "y", kBlock8K},
+    TextEndCase{"CrLfAcrossTheBlockBeforeIt", kBlock8K.substr(1) + "\r\n\x1A",
+                kBlock8K.substr(1) + "\n"},
+    TextEndCase{"None", "ab\r\n", "ab\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(FilesTest, BinaryModeReadsOnPastCtrlZ) {
+  const fs::path path = File("image.bin");
+  const std::string bytes = std::string("a") + '\x1A' + "b\r\n";
+  Put(path, bytes);
+  std::FILE* in = fopen(path.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(ReadToEnd(in, 1024), bytes);
+  std::fclose(in);
 }
 
 TEST_F(FilesTest, AFolderDoesNotOpen) {
@@ -212,6 +274,22 @@ TEST(ProjectDir, IsTheExecutablesFolderUnlessATestNamesOne) {
   EXPECT_EQ(GetProjectDir(exact), 0);
   SetProjectDir("");
   ASSERT_EQ(GetProjectDir(dir), 0);
+  EXPECT_EQ(std::string(dir), serial::ProgramDirectory().string());
+}
+
+// The link that names the executable is read, not followed: its target need not exist.
+TEST(ProjectDir, FailsWithAnEmptyTextWhenTheExecutablesPathCannotBeRead) {
+  pty::TempFolder folder;
+  fs::create_symlink("/opt/orvo/Orvo DSP FW Download", folder.Path() / "exe");
+  char dir[64] = "unchanged";
+  SetExecutableLink((folder.Path() / "exe").string());
+  EXPECT_EQ(GetProjectDir(dir), 0);
+  EXPECT_STREQ(dir, "/opt/orvo");
+  SetExecutableLink((folder.Path() / "missing").string());
+  EXPECT_EQ(GetProjectDir(dir), kErrorNoProgramFolder);
+  EXPECT_STREQ(dir, "");
+  SetExecutableLink("");
+  EXPECT_EQ(GetProjectDir(dir), 0);
   EXPECT_EQ(std::string(dir), serial::ProgramDirectory().string());
 }
 

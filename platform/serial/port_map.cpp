@@ -100,9 +100,9 @@ std::string ComName(int number) {
 
 }  // namespace
 
-std::filesystem::path ProgramDirectory() {
+std::filesystem::path ProgramDirectory(const std::filesystem::path& executable) {
   std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  return std::filesystem::read_symlink(executable, error).parent_path();
 }
 
 void SetPortsFolder(const std::filesystem::path& folder) {

@@ -11,8 +11,9 @@ namespace serial {
 inline constexpr int kFirstComPort = 1;
 inline constexpr int kLastComPort = 255;
 
-// The folder of the running program's executable.
-std::filesystem::path ProgramDirectory();
+// The folder of the running program's executable, as the link `executable` names it; empty when
+// the link cannot be read.
+std::filesystem::path ProgramDirectory(const std::filesystem::path& executable = "/proc/self/exe");
 
 // The folder that holds the COMn links (default: ProgramDirectory() / "ports").
 void SetPortsFolder(const std::filesystem::path& folder);

@@ -1,0 +1,11 @@
+// The program's resources: its string table and its version block, in the built executable's
+// section .orvo.resources, where a reader of the file finds them without running the program
+// (platform/cvi/README.md tells the form).
+[[gnu::section(".orvo.resources"), gnu::used, gnu::retain]] constexpr char kResources[] =
+    "String.65535=Orvo DSP FW Download\0"
+    "Version.FileDescription=Orvo DSP FW Download\0"
+    "Version.InternalName=Orvo DSP FW Download\0"
+    "Version.ProductName=Orvo DSP FW Download\0"
+    "Version.OriginalFilename=Orvo DSP FW Download.exe\0"
+    "Version.FileVersion=1.0\0"
+    "Version.ProductVersion=1.0";
