@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "dsp_updater/LogFunc.h"
@@ -12,6 +13,10 @@ struct IntCase {
   const char* text;
   int32_t after;  // the row held 7 before
 };
+
+void PrintTo(const IntCase& c, std::ostream* out) {
+  *out << '"' << c.text << '"';
+}
 
 class IntegerRow : public ::testing::TestWithParam<IntCase> {};
 
@@ -31,6 +36,10 @@ struct TextCase {
   const char* text;
   const char* after;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << '"' << c.text << '"';
+}
 
 class TextRow : public ::testing::TestWithParam<TextCase> {};
 
