@@ -112,6 +112,25 @@ std::string UpdaterFixture::WriteFile(const std::string& name,
   return file.string();
 }
 
+void UpdaterFixture::ChooseImage(const std::vector<uint8_t>& image) {
+  AnswerFileDialogs({WriteFile("chosen" + std::to_string(++imagesChosen_) + ".bin", image)});
+  Click(MAIN_BTN_LOAD_FW);
+}
+
+std::vector<uint8_t> UpdaterFixture::ClickDownload() {
+  const std::size_t before = camera->WireBytes(camera_sim::Direction::kToCamera).size();
+  popups.clear();
+  Click(MAIN_BTN_DOWNLOAD);
+  const std::vector<uint8_t> heard = camera->WireBytes(camera_sim::Direction::kToCamera);
+  return {heard.begin() + static_cast<long>(before), heard.end()};
+}
+
+void UpdaterFixture::SetFaults(const std::function<void(camera_sim::Faults&)>& set) {
+  camera_sim::Faults faults;
+  set(faults);
+  camera->SetFaults(faults);
+}
+
 std::string UpdaterFixture::Text(int control, int panel) {
   char text[2048] = {};
   EXPECT_EQ(cvi::GetCtrlVal(panel, control, text), 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,13 @@ class UpdaterFixture : public ::testing::Test {
   void AnswerFileDialogs(std::vector<std::optional<std::string>> answers);
   // Writes `bytes` to a file of the test's folder and returns its full name.
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  // `image` in a file of its own, chosen with Load FW.
+  void ChooseImage(const std::vector<uint8_t>& image);
+  // A click on Download, returning once the download has ended: what the camera heard during it.
+  // The pop-ups are those of this download.
+  std::vector<uint8_t> ClickDownload();
+  // The camera's faults from now on: those that `set` sets.
+  void SetFaults(const std::function<void(camera_sim::Faults&)>& set);
 
   // What a panel shows, the main panel unless another is named.
   static std::string Text(int control, int panel = panelHandle);
@@ -71,6 +79,7 @@ class UpdaterFixture : public ::testing::Test {
   pty::TempPortMap portMap_;
   std::unique_ptr<camera_sim::PtyTransport> transport_;
   std::vector<std::optional<std::string>> dialogAnswers_;
+  int imagesChosen_ = 0;
 };
 
 }  // namespace updater_test

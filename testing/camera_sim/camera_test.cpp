@@ -598,6 +598,22 @@ TEST(Faults, RefuseBlockOnceOrAlways) {
   }
 }
 
+// The taken block is answered with the fault's bytes and still written; the announce and a refused
+// block are answered as ever.
+TEST(Faults, BlockAcceptedWithAnotherAnswer) {
+  TestHost host;
+  Faults faults;
+  faults.blockAcceptedAs = Bytes{0x90, 0x51, 0x01, 0xFF};
+  faults.refuseBlock = RefuseBlock{.index = 1};
+  host.camera().SetFaults(faults);
+  EXPECT_THAT(host.Exchange(kAnnounce2, 9600).bytes, ElementsAreArray(kAccepted));
+  EXPECT_THAT(host.Exchange(BlockPacket(0x0080, {5}), 9600).bytes,
+              ElementsAre(0x90, 0x51, 0x01, 0xFF));
+  EXPECT_EQ(host.camera().DspMemory()[0x0080], 5);
+  host.Exchange(kAnnounce2, 9600);
+  EXPECT_THAT(host.Exchange(BlockPacket(0x00C0, {6}), 9600).bytes, ElementsAreArray(kRefused));
+}
+
 // Blocks 1 and 2 each refused twice, then taken; block 3 as usual.
 TEST(Faults, RefuseBlocksSeveralTimes) {
   TestHost host;

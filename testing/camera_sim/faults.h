@@ -106,6 +106,9 @@ struct Faults {
   // Answers carry the header of this address (0x80 + 16 x address) in place of the camera's.
   std::optional<int> answerFromAddress;
   std::optional<RefuseBlock> refuseBlock;
+  // A block packet the loader took is answered with these bytes in place of X 50 01 FF (the
+  // announce and a refused block are answered as usual); the block is written all the same.
+  std::optional<std::vector<uint8_t>> blockAcceptedAs;
 
   // Every part's answers.
   std::optional<SplitReplies> splitReplies;

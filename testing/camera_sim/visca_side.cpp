@@ -64,8 +64,10 @@ void ViscaSide::Hear(uint8_t byte) {
 void ViscaSide::Message(std::span<const uint8_t> message) {
   if (dsp_.Armed() && (message.empty() || !IsHeader(message.front()))) {
     const bool accepted = dsp_.Block(message, true);
+    const auto& acceptedAs = context_.faults().blockAcceptedAs;
     Answer(Part::kDspLoader, Exchange::kBlockPacket,
-           Reply({{0x50, static_cast<uint8_t>(accepted)}}), rate_);
+           accepted && acceptedAs ? *acceptedAs : Reply({{0x50, static_cast<uint8_t>(accepted)}}),
+           rate_);
     return;
   }
   auto header = std::find_if(message.begin(), message.end(), IsHeader);
