@@ -104,8 +104,8 @@ int Fail() {
   return Fail(nullptr);
 }
 
-// A write the port did not take whole: the port was closed or its device has gone, and nothing
-// sent after it could reach the controller.
+// Whether the port took the whole write. When it did not, the port was closed or its device has
+// gone, and nothing sent after it could reach the controller.
 bool Written(const unsigned char* bytes, std::size_t count) {
   const int n = static_cast<int>(count);
   return cvi::ComWrt(ComPort, bytes, n) == n;
