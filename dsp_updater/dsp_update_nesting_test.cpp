@@ -120,7 +120,7 @@ class DownloadNesting : public UpdaterFixture {
     return std::equal(payload.begin(), payload.end(), memory.begin() + kDspFirstBlockAddress);
   }
 
-  // Run one a pass from the pass in which the midway percentage is first shown.
+  // One runs at each pass, from the pass in which the midway percentage is first shown.
   std::vector<std::function<void()>> steps;
   std::size_t stepsRun = 0;
   int passesNotShownRunning = 0;  // from the midway pass to the download's end
