@@ -14,6 +14,14 @@ extern int debugPanel;    // the diagnostic panel; loaded in debug mode only
 // Whether the setting "Release/Debug Mode = " holds exactly 1.
 bool DebugMode();
 
+// 1 while a DSP download or a pan/tilt update runs. Callbacks run nested inside its event passes,
+// so whatever could start a second one stays out of reach until it has ended: Load FW, Download
+// and the pan/tilt button stay dimmed, and the pan/tilt panel's close box, which would bring them
+// back, does nothing.
+extern unsigned char u8UpdateRunning;
+// Load FW takes clicks only while the port is connected and no download or update runs.
+void vShowLoadFwState(int panel);
+
 // In debug mode appends the text, formatted as printf does and cut at 1023 characters, to the
 // diagnostic panel's text box; adds no line end of its own. Text received from outside is passed
 // as an argument ("%s"), never as the format.

@@ -49,16 +49,29 @@ tsCmdPacket Record(std::span<const uint8_t> bytes) {
   return cmd;
 }
 
-void SetButtonsDimmed(int panel, int dimmed) {
-  for (int control : {MAIN_BTN_DOWNLOAD, MAIN_AUX_BUTTON, MAIN_BTN_LOAD_FW}) {
-    cvi::SetCtrlAttribute(panel, control, cvi::ATTR_DIMMED, dimmed);
-  }
+void StartRun(int panel) {
+  u8UpdateRunning = 1;
+  cvi::SetCtrlAttribute(panel, MAIN_BTN_DOWNLOAD, cvi::ATTR_DIMMED, 1);
+  cvi::SetCtrlAttribute(panel, MAIN_AUX_BUTTON, cvi::ATTR_DIMMED, 1);
+  vShowLoadFwState(panel);
 }
 
-void FailureEnding(int panel) {
+// Whether Download takes clicks again once a download has ended: a file that could not be opened
+// or is no DSP image waits for another choice.
+enum class NextDownload { kAllowed, kAfterAnotherChoice };
+
+void EndRun(int panel, NextDownload next) {
+  u8UpdateRunning = 0;
+  cvi::SetCtrlAttribute(panel, MAIN_BTN_DOWNLOAD, cvi::ATTR_DIMMED,
+                        next == NextDownload::kAllowed ? 0 : 1);
+  cvi::SetCtrlAttribute(panel, MAIN_AUX_BUTTON, cvi::ATTR_DIMMED, 0);
+  vShowLoadFwState(panel);
+}
+
+void FailureEnding(int panel, NextDownload next) {
   cvi::SetCtrlVal(panel, MAIN_LED_BUSY, 0);
   cvi::SetCtrlVal(panel, MAIN_LED_FAIL, 1);
-  SetButtonsDimmed(panel, 0);
+  EndRun(panel, next);
 }
 
 // Announces the block with `announce` (88 AB or 99 AB), then writes its packet. One count of
@@ -148,13 +161,13 @@ void SwitchIrReceiverOff() {
   }
 }
 
-// From the opened image on; false when it ended in failure (its pop-ups shown).
-bool Download(int panel, std::FILE* file) {
+bool IsDspImage(std::FILE* file) {
   ReadAt(file, 0, checkFile, sizeof checkFile);  // bytes past the file's end stay 0
-  if (CheckIsVSK3File(std::span<const uint8_t, kDspHeaderSize>(checkFile)) != 0) {
-    cvi::MessagePopup("Warning", "This is not VSK3 File !!\n");
-    return false;
-  }
+  return CheckIsVSK3File(std::span<const uint8_t, kDspHeaderSize>(checkFile)) == 0;
+}
+
+// From the checked image on; false when it ended in failure (its pop-ups shown).
+bool Download(int panel, std::FILE* file) {
   const std::size_t payloadSize = ReadAt(file, kDspPayloadOffset, dataBuf, kDspPayloadSize);
   if (s32Baudrate == 9600) SwitchIrReceiverOff();
   const BlockWriter writer = ProbeLoaderGeneration();
@@ -195,11 +208,11 @@ int FWDownload_CB(int panel, int, int event, void*, int, int) {
   cvi::SetCtrlVal(panel, MAIN_LED_BUSY, 1);
   cvi::SetCtrlVal(panel, MAIN_LED_FAIL, 0);
   cvi::SetCtrlVal(panel, MAIN_LED_PASS, 0);
-  SetButtonsDimmed(panel, 1);
+  StartRun(panel);
   cvi::ProcessSystemEvents();
 
   if (ChkMachineID() != 0) {
-    FailureEnding(panel);
+    FailureEnding(panel, NextDownload::kAllowed);
     cvi::MessagePopup("Error", " Machine ID Error \n");
     cvi::ProcessSystemEvents();
     return 0;
@@ -207,16 +220,21 @@ int FWDownload_CB(int panel, int, int event, void*, int, int) {
   const ImageFile file(std::fopen(path, "rb"));
   if (!file) {
     cvi::MessagePopup("Error", "Open FW File  Error !!\n");
-    FailureEnding(panel);
+    FailureEnding(panel, NextDownload::kAfterAnotherChoice);
+    return 0;
+  }
+  if (!IsDspImage(file.get())) {
+    cvi::MessagePopup("Warning", "This is not VSK3 File !!\n");
+    FailureEnding(panel, NextDownload::kAfterAnotherChoice);
     return 0;
   }
   if (!Download(panel, file.get())) {
-    FailureEnding(panel);
+    FailureEnding(panel, NextDownload::kAllowed);
     return 0;
   }
   cvi::SetCtrlVal(panel, MAIN_LED_BUSY, 0);
   cvi::SetCtrlVal(panel, MAIN_LED_PASS, 1);
-  SetButtonsDimmed(panel, 0);
+  EndRun(panel, NextDownload::kAllowed);
   cvi::MessagePopup("Sussess", "Please unplug the power of product and reconnect it.\n");
   return 0;
 }

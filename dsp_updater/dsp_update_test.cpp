@@ -97,6 +97,11 @@ class DspUpdateTest : public UpdaterFixture {
            Value(MAIN_LED_PASS) == pass && !Dimmed(MAIN_BTN_DOWNLOAD) && !Dimmed(MAIN_AUX_BUTTON) &&
            !Dimmed(MAIN_BTN_LOAD_FW);
   }
+  // A file that could not be opened or is no DSP image: Download waits for another choice.
+  bool PanelEndedWithTheFileRefused() const {
+    return Value(MAIN_LED_BUSY) == 0 && Value(MAIN_LED_FAIL) == 1 && Value(MAIN_LED_PASS) == 0 &&
+           Dimmed(MAIN_BTN_DOWNLOAD) && !Dimmed(MAIN_AUX_BUTTON) && !Dimmed(MAIN_BTN_LOAD_FW);
+  }
   bool CameraHolds(const Bytes& payload) const {
     const Bytes memory = camera->DspMemory();
     return std::equal(payload.begin(), payload.end(), memory.begin() + kDspFirstBlockAddress);
@@ -333,7 +338,8 @@ TEST_F(DspUpdateTest, AFortyBytePayloadGoesInTheFirstBlockAndEmptyBlocksFollow) 
 }
 
 // An empty file, one too short for a header, and one whose header sums to 730, also right after a
-// good download: the warning, then the failure ending, and no block goes out.
+// good download: the warning, then the failure ending with Download dimmed, and no block goes out.
+// The next file chosen enables Download again.
 TEST_F(DspUpdateTest, AFileThatIsNoDspImageEndsWithItsWarning) {
   const Bytes good = SmallImage();
   Ready({.cameraRate = 115200}, 115200, good);
@@ -342,9 +348,10 @@ TEST_F(DspUpdateTest, AFileThatIsNoDspImageEndsWithItsWarning) {
   offByOne[2] = 0xDC;  // 730
   for (const Bytes& file : {Bytes{}, Bytes(11, 0x01), offByOne}) {
     Choose(file);
+    EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
     EXPECT_EQ(Download(), Broadcast()) << file.size();
     EXPECT_EQ(popups, (std::vector<Popup>{{"Warning", "This is not VSK3 File !!\n"}}));
-    EXPECT_TRUE(PanelEndedWith(0, 1, 0));
+    EXPECT_TRUE(PanelEndedWithTheFileRefused()) << file.size();
   }
 }
 
@@ -361,7 +368,9 @@ TEST_F(DspUpdateTest, ACancelledDialogLeavesNoPathAndDownloadCannotOpenTheFile) 
   EXPECT_EQ(Text(MAIN_FILE_PATH), shown);
   EXPECT_EQ(Download(), Broadcast());
   EXPECT_EQ(popups, (std::vector<Popup>{{"Error", "Open FW File  Error !!\n"}}));
-  EXPECT_TRUE(PanelEndedWith(0, 1, 0));
+  EXPECT_TRUE(PanelEndedWithTheFileRefused());
+  Choose(image);
+  EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
 }
 
 TEST_F(DspUpdateTest, DownloadIsEnabledOnlyOnceAnImageWasChosen) {
@@ -375,6 +384,7 @@ TEST_F(DspUpdateTest, DownloadIsEnabledOnlyOnceAnImageWasChosen) {
   EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
 }
 
+// The failure ending, except that Load FW stays dimmed while no port is connected.
 TEST_F(DspUpdateTest, DownloadAfterThePortWasSwitchedOffEndsWithMachineIdError) {
   const Bytes image = SmallImage();
   Ready({.cameraRate = 115200}, 115200, image);
@@ -382,7 +392,11 @@ TEST_F(DspUpdateTest, DownloadAfterThePortWasSwitchedOffEndsWithMachineIdError) 
   EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
   EXPECT_TRUE(Download().empty());
   EXPECT_EQ(popups, (std::vector<Popup>{{"Error", " Machine ID Error \n"}}));
-  EXPECT_TRUE(PanelEndedWith(0, 1, 0));
+  EXPECT_EQ(Value(MAIN_LED_BUSY), 0);
+  EXPECT_EQ(Value(MAIN_LED_FAIL), 1);
+  EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
+  EXPECT_FALSE(Dimmed(MAIN_AUX_BUTTON));
+  EXPECT_TRUE(Dimmed(MAIN_BTN_LOAD_FW));
 }
 
 // The camera's address from its answer to the broadcast: 1 to 7 go on, others end the download.

@@ -204,48 +204,56 @@ struct Area {
   }
 };
 
-// Every label can be read whole at the panel's size, no control covers another's, and a path
-// field shows a long path whole.
+// Every label of the panel, as its controls now read, can be read whole at the panel's size, and
+// no control covers another's.
+void ExpectEveryLabelReadable(int panel) {
+  Fl_Window* window = cvi::PanelWindow(panel);
+  std::vector<std::pair<std::string, Area>> areas;
+  for (int i = 0; i < window->children(); ++i) {
+    Fl_Widget* w = window->child(i);
+    const std::string name = w->label() ? w->label() : "";
+    int labelWidth = 0, labelHeight = 0;
+    fl_font(w->labelfont(), w->labelsize());
+    if (!name.empty()) fl_measure(w->label(), labelWidth, labelHeight, 0);
+    Area area{w->x(), w->y(), w->x() + w->w(), w->y() + w->h()};
+    if (w->align() & FL_ALIGN_INSIDE || w->align() == FL_ALIGN_CENTER) {
+      const int room = w->w() - (dynamic_cast<Fl_Light_Button*>(w) ? w->h() : 8);
+      EXPECT_LE(labelWidth, room) << name;
+      EXPECT_LE(labelHeight, w->h()) << name;
+    } else if (w->align() & FL_ALIGN_RIGHT) {
+      area.right += 4 + labelWidth;
+      area.bottom = std::max(area.bottom, w->y() + labelHeight);
+    } else {
+      area.top -= labelHeight;
+      area.right = std::max(area.right, w->x() + labelWidth);
+    }
+    EXPECT_GE(area.left, 0) << name;
+    EXPECT_GE(area.top, 0) << name;
+    EXPECT_LE(area.right, window->w()) << name;
+    EXPECT_LE(area.bottom, window->h()) << name;
+    if (auto* choice = dynamic_cast<Fl_Choice*>(w)) {
+      fl_font(choice->textfont(), choice->textsize());
+      for (int item = 0; item < choice->size() - 1; ++item) {
+        EXPECT_LE(static_cast<int>(fl_width(choice->menu()[item].label())), w->w() - 28)
+            << name << " " << choice->menu()[item].label();
+      }
+    }
+    for (const auto& [other, otherArea] : areas) {
+      EXPECT_FALSE(area.Overlaps(otherArea)) << name << " covers " << other;
+    }
+    areas.emplace_back(name, area);
+  }
+}
+
+// Every label can be read whole at the panel's size, the connect toggle's in either state, no
+// control covers another's, and a path field shows a long path whole.
 TEST_F(FrameTest, EveryTextCanBeReadAtThePanelsSize) {
   StartInDebugMode(1);
-  for (int panel : {debugPanel, panelHandle, PT_PanHandle}) {
-    Fl_Window* window = cvi::PanelWindow(panel);
-    std::vector<std::pair<std::string, Area>> areas;
-    for (int i = 0; i < window->children(); ++i) {
-      Fl_Widget* w = window->child(i);
-      const std::string name = w->label() ? w->label() : "";
-      int labelWidth = 0, labelHeight = 0;
-      fl_font(w->labelfont(), w->labelsize());
-      if (!name.empty()) fl_measure(w->label(), labelWidth, labelHeight, 0);
-      Area area{w->x(), w->y(), w->x() + w->w(), w->y() + w->h()};
-      if (w->align() & FL_ALIGN_INSIDE || w->align() == FL_ALIGN_CENTER) {
-        const int room = w->w() - (dynamic_cast<Fl_Light_Button*>(w) ? w->h() : 8);
-        EXPECT_LE(labelWidth, room) << name;
-        EXPECT_LE(labelHeight, w->h()) << name;
-      } else if (w->align() & FL_ALIGN_RIGHT) {
-        area.right += 4 + labelWidth;
-        area.bottom = std::max(area.bottom, w->y() + labelHeight);
-      } else {
-        area.top -= labelHeight;
-        area.right = std::max(area.right, w->x() + labelWidth);
-      }
-      EXPECT_GE(area.left, 0) << name;
-      EXPECT_GE(area.top, 0) << name;
-      EXPECT_LE(area.right, window->w()) << name;
-      EXPECT_LE(area.bottom, window->h()) << name;
-      if (auto* choice = dynamic_cast<Fl_Choice*>(w)) {
-        fl_font(choice->textfont(), choice->textsize());
-        for (int item = 0; item < choice->size() - 1; ++item) {
-          EXPECT_LE(static_cast<int>(fl_width(choice->menu()[item].label())), w->w() - 28)
-              << name << " " << choice->menu()[item].label();
-        }
-      }
-      for (const auto& [other, otherArea] : areas) {
-        EXPECT_FALSE(area.Overlaps(otherArea)) << name << " covers " << other;
-      }
-      areas.emplace_back(name, area);
-    }
+  for (int connected : {0, 1}) {
+    cvi::SetCtrlVal(panelHandle, MAIN_TOGGLE_CONNECT, connected);
+    ExpectEveryLabelReadable(panelHandle);
   }
+  for (int panel : {debugPanel, PT_PanHandle}) ExpectEveryLabelReadable(panel);
   const char* longPath = "/home/technician/firmware/camera/motor/tilt_v2.0.2.hex";
   for (auto [panel, control] : {std::pair{panelHandle, MAIN_FILE_PATH},
                                 {PT_PanHandle, PT_PAN_FILE_PATH},

@@ -10,9 +10,15 @@
 int panelHandle = 0;
 int PT_PanHandle = 0;
 int debugPanel = 0;
+unsigned char u8UpdateRunning = 0;
 
 bool DebugMode() {
   return ts_SystemDefParamGp[PARAM_DEBUG_MODE].s32Val == 1;
+}
+
+void vShowLoadFwState(int panel) {
+  const int usable = ConnectStatus == 1 && u8UpdateRunning == 0;
+  cvi::SetCtrlAttribute(panel, MAIN_BTN_LOAD_FW, cvi::ATTR_DIMMED, usable ? 0 : 1);
 }
 
 void ShowMessage(const char* format, ...) {
@@ -43,7 +49,8 @@ int PT_UI_BT_CB(int, int, int event, void*, int, int) {
 }
 
 int PT_PNL_CB(int, int event, void*, int, int) {
-  if (event == cvi::EVENT_CLOSE) {
+  // While an update runs its panel stays, with the progress in view.
+  if (event == cvi::EVENT_CLOSE && u8UpdateRunning == 0) {
     cvi::DisplayPanel(panelHandle);
     cvi::HidePanel(PT_PanHandle);
   }

@@ -104,15 +104,28 @@ int Fail() {
   return Fail(nullptr);
 }
 
+// Whether the port took the whole write. When it did not, the port was closed or its device has
+// gone, and nothing sent after it could reach the controller.
+bool Written(const unsigned char* bytes, std::size_t count) {
+  const int n = static_cast<int>(count);
+  return cvi::ComWrt(ComPort, bytes, n) == n;
+}
+
+// Whether a wait can still see the controller's text: not once the user has let the port go.
+bool LinkLost() {
+  return ConnectStatus == 0;
+}
+
 // Writes the open file in blocks of `size`, running `afterFullBlock` after each full one. The
-// first short read ends it: its bytes are written and the file is closed (true). "Failed" from the
-// controller, checked after each full block, stops it with the file still open (false).
+// first short read ends it: its bytes are written and the file is closed (true). A write the port
+// did not take, or "Failed" from the controller, checked after each full block, stops it with the
+// file still open (false).
 template <typename AfterFullBlock>
 bool SendInBlocks(std::FILE* file, unsigned char* block, std::size_t size,
                   AfterFullBlock afterFullBlock) {
   for (;;) {
     const std::size_t got = std::fread(block, 1, size, file);
-    if (got > 0) cvi::ComWrt(ComPort, block, static_cast<int>(got));
+    if (got > 0 && !Written(block, got)) return false;
     if (got < size) {
       std::fclose(file);
       return true;
@@ -150,6 +163,7 @@ int Browse(int panel, const char* title, int pathControl, int updateButton) {
 // Dims the panel's four buttons for the length of the update and gives them back after it: the
 // Update button pressed undimmed, the other one as it was, both Browse buttons undimmed.
 void RunUpdate(int panel, int pathControl, int ownButton, int otherButton) {
+  u8UpdateRunning = 1;
   int otherDimmed = 0;
   cvi::GetCtrlAttribute(panel, otherButton, cvi::ATTR_DIMMED, &otherDimmed);
   for (int button : {PT_BTN_PAN_UPDATE, PT_BTN_TILT_UPDATE, PT_AUX_BUTTON_5, PT_AUX_BUTTON_2}) {
@@ -168,6 +182,7 @@ void RunUpdate(int panel, int pathControl, int ownButton, int otherButton) {
   cvi::SetCtrlAttribute(panel, otherButton, cvi::ATTR_DIMMED, otherDimmed);
   cvi::SetCtrlAttribute(panel, PT_AUX_BUTTON_5, cvi::ATTR_DIMMED, 0);
   cvi::SetCtrlAttribute(panel, PT_AUX_BUTTON_2, cvi::ATTR_DIMMED, 0);
+  u8UpdateRunning = 0;
 }
 
 }  // namespace
@@ -242,12 +257,12 @@ int PT_FW_Update_Proc(const char* hexPath) {
   Await(u8CompString01, 1);
   vUpdateProgress(progress);
 
-  cvi::ComWrtByte(ComPort, kStartByte);
-  for (int pass = 0; pass < kEchoPasses && !Arrived(); ++pass) {
+  if (cvi::ComWrtByte(ComPort, kStartByte) != 1) return Fail();
+  for (int pass = 0; !Arrived(); ++pass) {
+    if (LinkLost() || pass == kEchoPasses) return Fail();
     cvi::Delay(kEchoPassSeconds);
     RunPendingEvents();
   }
-  if (!Arrived()) return Fail();
 
   progress = 5;
   vUpdateProgress(progress);
@@ -267,6 +282,7 @@ int PT_FW_Update_Proc(const char* hexPath) {
 
   Await(u8CompString02, 21);
   for (int pass = 0; pass < kPromptPasses && !Arrived(); ++pass) {
+    if (LinkLost()) return Fail();
     cvi::Delay(kPromptPassSeconds);
     vUpdateProgress(progress);
     RaiseProgress(progress, 1);
@@ -289,7 +305,7 @@ int PT_FW_Update_Proc(const char* hexPath) {
 
   Await(u8CompString03, 11);
   for (int pass = 0; !Arrived(); ++pass) {
-    if (u8UpdateFailed || pass == kSuccessWaitPasses) return Fail();
+    if (u8UpdateFailed || LinkLost() || pass == kSuccessWaitPasses) return Fail();
     RunPendingEvents();
     cvi::Delay(kSuccessPassSeconds);
   }

@@ -2,7 +2,13 @@
 // image chosen through a Browse button, the update started by a click on an Update button,
 // against the simulated camera's motor controller over a pseudo-terminal. What the controller
 // received, which pauses the program made, what the panel and the diagnostic panel show.
+// GoogleTest comes before FLTK's headers, which define X11 macros such as None.
+// clang-format off
 #include <gtest/gtest.h>
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+// clang-format on
 
 #include <algorithm>
 #include <filesystem>
@@ -14,8 +20,10 @@
 #include "dsp_updater/MainPL.h"
 #include "dsp_updater/test_support/motor_image.h"
 #include "dsp_updater/test_support/pan_tilt_fixture.h"
+#include "platform/cvi/panel_inspection.h"
 #include "platform/cvi/rs232.h"
 #include "platform/cvi/user_interface.h"
+#include "testing/x11/x_events.h"
 
 namespace updater_test {
 namespace {
@@ -410,12 +418,13 @@ TEST_F(PanTiltUpdateTest, AMissingImageFailsBeforeAnyOfItIsSent) {
   EXPECT_EQ(PanelShows(), kFailedShown);
 }
 
-// Not connected: no pop-up, nothing on the line, the echo wait runs out, the port stays closed.
-TEST_F(PanTiltUpdateTest, NotConnectedTheUpdateFailsAtTheEchoWait) {
+// Not connected: no pop-up, nothing on the line, the start byte cannot be written and the update
+// fails at once, without an echo wait; the port stays closed.
+TEST_F(PanTiltUpdateTest, NotConnectedTheUpdateFailsAtTheStartByte) {
   Ready(false);
   UpdatePan(kImage);
   EXPECT_EQ(Heard(), "");
-  EXPECT_EQ(PauseSeconds(), Join({kAround, Repeat(0.2, 15), kAround}));
+  EXPECT_EQ(PauseSeconds(), Join({kAround, kAround}));
   EXPECT_EQ(PanelShows(), kFailedShown);
   EXPECT_TRUE(popups.empty());
   EXPECT_LT(cvi::GetInQLen(kCom), 0) << "the port stays closed";
@@ -424,14 +433,15 @@ TEST_F(PanTiltUpdateTest, NotConnectedTheUpdateFailsAtTheEchoWait) {
 }
 
 // The port taken by another program while it was closed for the switch: the pop-up, the update
-// fails at the echo wait, and the switch back opens it again at the VISCA rate.
+// fails at once as its start byte cannot be written, and the switch back opens the port again at
+// the VISCA rate.
 TEST_F(PanTiltUpdateTest, ThePortNotReopenedAtTheLoaderRate) {
   Ready();
   line->failedOpens = {line->opens + 1};
   UpdatePan(kImage);
   EXPECT_EQ(popups, (std::vector<Popup>{{"Error", "[PT]Open ComPort  Error !!\n"}}));
   EXPECT_EQ(Heard(), "");
-  EXPECT_EQ(PauseSeconds(), Join({kAround, Repeat(0.2, 15), kAround}));
+  EXPECT_EQ(PauseSeconds(), Join({kAround, kAround}));
   EXPECT_EQ(PanelShows(), kFailedShown);
   EXPECT_EQ(ChkMachineID(), 0) << "the port runs in the VISCA mode again";
 }
@@ -446,6 +456,188 @@ TEST_F(PanTiltUpdateTest, ThePortNotReopenedAtEitherRate) {
   EXPECT_EQ(PanelShows(), kFailedShown);
   EXPECT_EQ(ConnectStatus, 1);
   EXPECT_LT(cvi::GetInQLen(kCom), 0);
+}
+
+// ---- A port that goes while the update runs
+// ------------------------------------------------------
+
+// The update ends at the first write the port does not take, or at the first wait once the port
+// was let go: with the failure shown and no more of its waits; the Update callback then switches
+// back and gives the buttons back as after any failure.
+struct LostPortCase {
+  const char* name;
+  std::optional<std::size_t> goneAfter;  // the device goes after hearing so many bytes
+  std::optional<MotorStage> held;        // the controller's text of that stage does not come
+  std::size_t disconnectAfterPause;      // in the event pass after this pause; 0: none
+  std::size_t loaderHeard;
+  std::size_t imageHeard;
+  Seconds pauses;
+  std::vector<Popup> popups;
+};
+
+void PrintTo(const LostPortCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LostPort : public PanTiltUpdateTest, public ::testing::WithParamInterface<LostPortCase> {
+ protected:
+  // What the connect toggle switched off does, run as a callback inside an event pass of the
+  // update.
+  static void SwitchOff(void*) {
+    cvi::SetCtrlVal(panelHandle, MAIN_TOGGLE_CONNECT, 0);
+    Connect(panelHandle, MAIN_TOGGLE_CONNECT, cvi::EVENT_COMMIT, nullptr, 0, 0);
+  }
+};
+
+TEST_P(LostPort, TheUpdateFailsAtOnce) {
+  const LostPortCase& c = GetParam();
+  Ready();
+  Faults faults;
+  faults.vanishAfterBytes = c.goneAfter;
+  faults.motorHeldAt = c.held;
+  SetFault(faults);
+  atPause = [&](std::size_t pause) {
+    if (pause == c.disconnectAfterPause) Fl::add_timeout(0.0, SwitchOff);
+  };
+  UpdatePan(kImage);
+  EXPECT_EQ(Heard(), Sent(c.loaderHeard, kImageSent.substr(0, c.imageHeard)));
+  EXPECT_EQ(PauseSeconds(), c.pauses);
+  EXPECT_EQ(PanelShows(), kFailedShown);
+  EXPECT_EQ(popups, c.popups);
+  EXPECT_EQ(camera->MotorImageReceived().size(), c.imageHeard);
+  EXPECT_FALSE(Dimmed(PT_BTN_PAN_UPDATE, PT_PanHandle));
+  EXPECT_FALSE(Dimmed(PT_AUX_BUTTON_2, PT_PanHandle));
+  EXPECT_FALSE(Dimmed(PT_AUX_BUTTON_5, PT_PanHandle));
+  EXPECT_EQ(u8UpdateRunning, 0);
+}
+
+// The device goes in the middle of a write; the next write is the first it does not take. The
+// switch back then cannot set the port to the VISCA rate, and says so.
+const std::vector<Popup> kNotReopened = {{"Error", "Open ComPort  Error !!\n"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LostPort,
+    ::testing::Values(LostPortCase{"DeviceGoneInTheLoader",
+                                   1 + 200,
+                                   {},
+                                   0,
+                                   200,
+                                   0,
+                                   Join({kAround, kEchoPass, kAround}),
+                                   kNotReopened},
+                      LostPortCase{"DeviceGoneInTheImage",
+                                   1 + kLoaderSize + 1500,
+                                   {},
+                                   0,
+                                   kLoaderSize,
+                                   1500,
+                                   Join({kAround, kEchoPass, kPromptPass, kBeforeImage,
+                                         Repeat(0.1, 2), kAround}),
+                                   kNotReopened},
+                      LostPortCase{"SwitchedOffInTheEchoWait",
+                                   {},
+                                   MotorStage::kEcho,
+                                   2,
+                                   0,
+                                   0,
+                                   Join({kAround, kEchoPass, kAround}),
+                                   {}},
+                      LostPortCase{"SwitchedOffInThePromptWait",
+                                   {},
+                                   MotorStage::kPrompt,
+                                   3,
+                                   kLoaderSize,
+                                   0,
+                                   Join({kAround, kEchoPass, kPromptPass, kAround}),
+                                   {}},
+                      LostPortCase{"SwitchedOffInTheSuccessWait",
+                                   {},
+                                   MotorStage::kImage,
+                                   9,
+                                   kLoaderSize,
+                                   kImageSent.size(),
+                                   Join({kAround, kEchoPass, kPromptPass, kBeforeImage,
+                                         Repeat(0.1, kImageBlocks), Repeat(1.0, 2), kAround}),
+                                   {}}),
+    [](const ::testing::TestParamInfo<LostPortCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// ---- Clicks inside an update ------------------------------------------------------------------
+
+// Pauses of an update: 1 before it, 2 the echo wait's pass, 3 the prompt wait's, 4 the one before
+// the image, 5 to 8 after its blocks, 9 the success wait's pass, 10 after the update.
+constexpr std::size_t kAfterTheFirstImageBlock = 5;
+
+// The close box, pressed while the update runs: the pan/tilt panel stays with its progress, and
+// the main panel, with Quit, the connect toggle, Load FW and Download, stays away until the update
+// has ended. Then the close box leads back again.
+TEST_F(PanTiltUpdateTest, TheCloseBoxDoesNothingWhileAnUpdateRuns) {
+  Ready();
+  int pausesWithTheMainPanel = 0;
+  atPause = [&](std::size_t pause) {
+    if (pause == kAfterTheFirstImageBlock) {
+      xtest::SendCloseRequest(fl_display, fl_xid(cvi::PanelWindow(PT_PanHandle)));
+    }
+    if (cvi::PanelWindow(panelHandle)->shown() || !cvi::PanelWindow(PT_PanHandle)->shown()) {
+      ++pausesWithTheMainPanel;
+    }
+  };
+  UpdatePan(kImage);
+  EXPECT_EQ(pausesWithTheMainPanel, 0);
+  EXPECT_EQ(Heard(), Sent(kLoaderSize, kImageSent));
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(kImageBlocks));
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  EXPECT_TRUE(cvi::PanelWindow(PT_PanHandle)->shown());
+  EXPECT_FALSE(cvi::PanelWindow(panelHandle)->shown());
+
+  xtest::CloseWindow(cvi::PanelWindow(PT_PanHandle));
+  EXPECT_TRUE(cvi::PanelWindow(panelHandle)->shown());
+  EXPECT_FALSE(cvi::PanelWindow(PT_PanHandle)->shown());
+}
+
+// A quit asked for by a callback inside one of the update's event passes: the update goes on to
+// its end, the port is put back into the VISCA mode, and only then does the event loop end.
+class QuitInsideAnUpdate : public PanTiltUpdateTest {
+ protected:
+  static void Quit(void* self) {
+    auto* test = static_cast<QuitInsideAnUpdate*>(self);
+    test->atQuit = PanelShows();
+    test->heardAtQuit = test->Heard().size();
+    QuitCB(panelHandle, MAIN_BTN_QUIT, cvi::EVENT_COMMIT, nullptr, 0, 0);
+  }
+  static void GiveUp(void*) { cvi::QuitUserInterface(99); }
+
+  std::optional<Shown> atQuit;
+  std::size_t heardAtQuit = 0;
+};
+
+TEST_F(QuitInsideAnUpdate, EndsTheLoopOnlyOnceThePortIsBackInTheViscaMode) {
+  Ready();
+  ChooseImage(PT_AUX_BUTTON_2, WriteFile("pan.hex", {kImage.begin(), kImage.end()}));
+  pauses.clear();
+  atPause = [this](std::size_t pause) {
+    if (pause == kAfterTheFirstImageBlock) Fl::add_timeout(0.0, Quit, this);
+  };
+  Fl::add_timeout(60.0, GiveUp);  // should the quit be lost
+  ClickDuringRun(PT_BTN_PAN_UPDATE, PT_PanHandle);
+  const int code = cvi::RunUserInterface();
+  Fl::remove_timeout(GiveUp);
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(atQuit.has_value());
+  EXPECT_EQ(*atQuit, (Shown{16})) << "asked for after the first image block";
+  EXPECT_LT(heardAtQuit, Sent(kLoaderSize, kImageSent).size());
+
+  EXPECT_EQ(Heard(), Sent(kLoaderSize, kImageSent));
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(kImageBlocks)) << "the pause after the update included";
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  EXPECT_EQ(u8UpdateRunning, 0);
+  EXPECT_FALSE(Dimmed(PT_BTN_PAN_UPDATE, PT_PanHandle));
+  const std::size_t before = camera->Wire().size();
+  EXPECT_EQ(ChkMachineID(), 0) << "the VISCA handler receives";
+  const std::vector<camera_sim::WireByte> wire = camera->Wire();
+  ASSERT_GT(wire.size(), before);
+  for (std::size_t i = before; i < wire.size(); ++i) EXPECT_EQ(wire[i].rate, kVisca);
 }
 
 }  // namespace

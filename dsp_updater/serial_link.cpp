@@ -34,7 +34,7 @@ void OpenLink(int panel) {
     cvi::MessagePopup("Error", "Open ComPort  Error !!\n");
     cvi::SetWaitCursor(0);
     cvi::SetCtrlAttribute(panel, MAIN_TOGGLE_CONNECT, cvi::ATTR_CTRL_VAL, 0);
-    cvi::SetCtrlAttribute(panel, MAIN_BTN_LOAD_FW, cvi::ATTR_DIMMED, 1);
+    vShowLoadFwState(panel);
     return;
   }
   cvi::SetComTime(ComPort, kWriteTimeoutSeconds);
@@ -45,7 +45,7 @@ void OpenLink(int panel) {
   ConnectStatus = 1;
   cvi::SetCtrlAttribute(panel, MAIN_RING_COMPORT, cvi::ATTR_DIMMED, 1);
   cvi::SetCtrlAttribute(panel, MAIN_RING_BAUD, cvi::ATTR_DIMMED, 1);
-  cvi::SetCtrlAttribute(panel, MAIN_BTN_LOAD_FW, cvi::ATTR_DIMMED, 0);
+  vShowLoadFwState(panel);
 }
 
 void CloseLink(int panel) {
@@ -57,7 +57,7 @@ void CloseLink(int panel) {
   cvi::CloseCom(ComPort);
   cvi::SetCtrlAttribute(panel, MAIN_RING_COMPORT, cvi::ATTR_DIMMED, 0);
   cvi::SetCtrlAttribute(panel, MAIN_RING_BAUD, cvi::ATTR_DIMMED, 0);
-  cvi::SetCtrlAttribute(panel, MAIN_BTN_LOAD_FW, cvi::ATTR_DIMMED, 1);
+  vShowLoadFwState(panel);
 }
 
 unsigned char RingByteBefore(unsigned index, unsigned places) {

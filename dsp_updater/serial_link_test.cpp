@@ -13,6 +13,7 @@
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
 #include "dsp_updater/test_support/updater_fixture.h"
+#include "platform/cvi/panel_inspection.h"
 #include "platform/cvi/rs232.h"
 #include "platform/cvi/user_interface.h"
 #include "platform/gui/message_box.h"
@@ -113,6 +114,24 @@ TEST_F(ConnectTest, AHeldPortsRealPopUpIsClosedByOk) {
   EXPECT_EQ(Value(MAIN_TOGGLE_CONNECT), 0);
   EXPECT_TRUE(Dimmed(MAIN_BTN_LOAD_FW));
   EXPECT_TRUE(SelectorsEnabled());
+}
+
+// The toggle's caption says what the link is: "Disconnect" while connected, "Connect" otherwise,
+// also after an open that failed.
+TEST_F(ConnectTest, TheTogglesCaptionTellsWhetherThePortIsConnected) {
+  StartCamera();
+  Fl_Widget* toggle = cvi::ControlWidget(panelHandle, MAIN_TOGGLE_CONNECT);
+  EXPECT_STREQ(toggle->label(), "Connect");
+  ConnectAt(9600);
+  EXPECT_STREQ(toggle->label(), "Disconnect");
+  ClickConnect();
+  EXPECT_STREQ(toggle->label(), "Connect");
+  auto holder = serial::OpenComPort(kCom);
+  ASSERT_NE(holder, nullptr);
+  ClickConnect();
+  EXPECT_EQ(popups.size(), 1u);
+  EXPECT_EQ(Value(MAIN_TOGGLE_CONNECT), 0);
+  EXPECT_STREQ(toggle->label(), "Connect");
 }
 
 TEST_F(ConnectTest, TogglingOffWhileNotConnectedOnlyReadsTheSelectors) {

@@ -50,6 +50,7 @@ void PanTiltFixture::SetUp() {
     if (auto faults = faultsAtPause.find(pauses.size()); faults != faultsAtPause.end()) {
       camera->SetFaults(faults->second);
     }
+    if (atPause) atPause(pauses.size());
     Settle([] { return cvi::GetInQLen(kCom); });
     return false;
   });
@@ -130,8 +131,15 @@ void PanTiltFixture::Settle(const std::function<int()>& waiting) {
     }
     return true;
   };
-  const bool heard =
-      waitFor([&] { return camera->WireBytes(Direction::kToCamera).size() >= line->written; });
+  // A device that went away heard only part of what was written, and says nothing more once its
+  // line is closed.
+  const bool heard = waitFor([&] {
+    return camera->Vanished() || camera->WireBytes(Direction::kToCamera).size() >= line->written;
+  });
+  if (camera->Vanished()) {
+    EXPECT_TRUE(camera->WaitUntilGone(std::chrono::seconds(5))) << "the line was not closed";
+    return;
+  }
   const bool answered = camera->WaitUntilIdle(std::chrono::seconds(5));
   const bool arrived = waitFor([&] {
     const int queued = waiting();

@@ -60,6 +60,9 @@ class PanTiltFixture : public UpdaterFixture {
   // Faults set when the program makes the pause of that number (from 1), before the line
   // settles: how a test lets a held text come late.
   std::map<std::size_t, camera_sim::Faults> faultsAtPause;
+  // Runs at each pause of the program, given its number (from 1), before the line settles: what a
+  // callback run inside the update's event passes would do.
+  std::function<void(std::size_t pause)> atPause;
   // What the panel showed at the end of every event pass, one entry a change.
   std::vector<Shown> shown;
   // Pauses at which one of the panel's four buttons was not dimmed.

@@ -2,6 +2,8 @@
 
 // clang-format off
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
 // clang-format on
 
 #include <cstring>
@@ -38,6 +40,7 @@ void UpdaterFixture::SetUp() {
   s32MachineID = 1;
   vsk3_success = 0;
   cmd_complete = 0;
+  u8UpdateRunning = 0;
   panelHandle = cvi::LoadPanel(0, "MainPL.uir", MAIN_PANEL);
   PT_PanHandle = cvi::LoadPanel(0, "MainPL.uir", PT_PANEL);
   ASSERT_GT(panelHandle, 0);
@@ -97,6 +100,12 @@ void UpdaterFixture::ClickConnect() {
 
 void UpdaterFixture::Click(int control) {
   xtest::ClickWidget(cvi::ControlWidget(panelHandle, control));
+}
+
+void UpdaterFixture::ClickDuringRun(int control, int panel, int button) {
+  Fl_Widget* widget = cvi::ControlWidget(panel, control);
+  xtest::SendClick(fl_display, fl_xid(widget->window()), widget->x() + widget->w() / 2,
+                   widget->y() + widget->h() / 2, button);
 }
 
 void UpdaterFixture::AnswerFileDialogs(std::vector<std::optional<std::string>> answers) {

@@ -47,6 +47,9 @@ class UpdaterFixture : public ::testing::Test {
     ClickConnect();
   }
   void Click(int control);
+  // A click sent to the display and left there: the program's next event pass takes it, as when
+  // the technician clicks while a callback runs.
+  static void ClickDuringRun(int control, int panel = panelHandle, int button = 1);
 
   // The next file dialogs are answered with these, in turn (nothing: cancelled).
   void AnswerFileDialogs(std::vector<std::optional<std::string>> answers);

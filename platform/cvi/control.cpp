@@ -201,8 +201,31 @@ class OnOff : public Control {
     return 0;
   }
 
+ protected:
+  EngineWidget<Switch>* switch_;
+};
+
+// A toggle whose caption can tell its state: the label while off, the on-label while on.
+class Toggle : public OnOff<Fl_Light_Button> {
+ public:
+  Toggle(const ControlSpec& spec, ControlEvents events) : OnOff(spec, std::move(events)) {
+    switch_->onCallback = [this] {
+      ShowCaption();
+      switch_->Report(EVENT_COMMIT);
+    };
+    ShowCaption();
+  }
+  int SetNumber(int value) override {
+    OnOff::SetNumber(value);
+    ShowCaption();
+    return 0;
+  }
+
  private:
-  Switch* switch_;
+  void ShowCaption() {
+    const bool on = switch_->value() != 0 && !Spec().onLabel.empty();
+    switch_->copy_label(gui::LabelText(on ? Spec().onLabel : Spec().label).c_str());
+  }
 };
 
 class Numeric : public Control {
@@ -355,7 +378,7 @@ std::unique_ptr<Control> MakeControl(const ControlSpec& spec, ControlEvents even
     case ControlKind::kButton:
       return std::make_unique<Button>(spec, std::move(events));
     case ControlKind::kToggle:
-      return std::make_unique<OnOff<Fl_Light_Button>>(spec, std::move(events));
+      return std::make_unique<Toggle>(spec, std::move(events));
     case ControlKind::kSelector:
       return std::make_unique<Selector>(spec, std::move(events));
     case ControlKind::kLed: {

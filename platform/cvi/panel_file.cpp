@@ -282,6 +282,12 @@ class Reader {
     } else if (key == "callback") {
       panel.callback = words.Name("the callback's name");
       panel.callbackLine = line_;
+    } else if (key == "note") {
+      PanelNote note;
+      Position(words, note.left, note.top);
+      Size(words, note.width, note.height);
+      note.text = words.Text("the note");
+      panel.note = std::move(note);
     } else {
       throw Fault{Quoted(key) +
                   " is not a panel setting (a panel's settings come before its "
@@ -298,6 +304,9 @@ class Reader {
       Size(words, control.width, control.height);
     } else if (key == "label") {
       control.label = words.Text("the label");
+    } else if (key == "onlabel") {
+      if (control.kind != ControlKind::kToggle) throw Fault{"onlabel is only for a toggle"};
+      control.onLabel = words.Text("the label when on");
     } else if (key == "callback") {
       control.callback = words.Name("the callback's name");
       control.callbackLine = line_;

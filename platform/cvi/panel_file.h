@@ -35,6 +35,7 @@ struct ControlSpec {
   ControlKind kind = ControlKind::kButton;
   int left = 0, top = 0, width = 0, height = 0;
   std::string label;
+  std::string onLabel;   // a toggle's caption while it is on; empty: its label
   std::string callback;  // empty: none
   int callbackLine = 0;
   std::variant<int, std::string> value;  // the initial and default value, by kind
@@ -43,6 +44,12 @@ struct ControlSpec {
   int minimum = 0, maximum = 0;     // numeric
   std::vector<SelectorItem> items;  // selector
   Color color = Color::kGreen;      // an LED when lit; an indicator
+};
+
+// A line of text the panel shows for the user's sake: no control, so the program never sees it.
+struct PanelNote {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::string text;
 };
 
 struct PanelSpec {
@@ -54,6 +61,7 @@ struct PanelSpec {
   std::optional<int> left, top;  // none: centred on the screen
   std::string callback;          // empty: none
   int callbackLine = 0;
+  std::optional<PanelNote> note;
   std::vector<ControlSpec> controls;
 };
 

@@ -38,10 +38,12 @@ control 3 MAIN_FILE_PATH textdisplay
 control 9 OTHER_TOGGLE toggle
   position 1 1
   size 1 1
+  onlabel "Disconnect"
 panel 3 PT_PANEL
   title "Pan/Tilt"
   size 300 200
   callback PT_PNL_CB
+  note 10 170 280 20 "Close to go \"back\""
 control 10 PT_PROGRESS numeric
   position 10 10
   size 200 20
@@ -105,10 +107,20 @@ TEST(PanelFile, ReadsPanelsAndControlsWithTheirSettings) {
   EXPECT_EQ(main.controls[3].kind, ControlKind::kTextDisplay);
   EXPECT_EQ(std::get<std::string>(main.controls[3].value), "C:\\images");
   EXPECT_EQ(main.controls[4].kind, ControlKind::kToggle);
+  EXPECT_EQ(main.controls[4].label, "");
+  EXPECT_EQ(main.controls[4].onLabel, "Disconnect");
+  EXPECT_EQ(button.onLabel, "");
+  EXPECT_FALSE(main.note.has_value());
 
   const PanelSpec& pt = file.panels[1];
   EXPECT_EQ(pt.callback, "PT_PNL_CB");
   EXPECT_FALSE(pt.left.has_value());
+  ASSERT_TRUE(pt.note.has_value());
+  EXPECT_EQ(pt.note->left, 10);
+  EXPECT_EQ(pt.note->top, 170);
+  EXPECT_EQ(pt.note->width, 280);
+  EXPECT_EQ(pt.note->height, 20);
+  EXPECT_EQ(pt.note->text, "Close to go \"back\"");
   ASSERT_EQ(pt.controls.size(), 3u);
   EXPECT_EQ(pt.controls[0].kind, ControlKind::kNumeric);
   EXPECT_EQ(pt.controls[0].minimum, 10);
@@ -240,6 +252,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenPanelFile, ::testing::Values(
                "dimmed: expected yes or no, found \"maybe\""},
     BrokenFile{"ColorOnAButton", kPanel + kButton + "  color red\n", 7,
                "color is only for an LED or an indicator"},
+    BrokenFile{"OnLabelOnAButton", kPanel + kButton + "  onlabel \"Off\"\n", 7,
+               "onlabel is only for a toggle"},
+    BrokenFile{"NoteWithoutItsText", kPanel + "  note 1 1 5 5\n", 4, "note: the note is missing"},
+    BrokenFile{"NoteOfAControl", kPanel + kButton + "  note 1 1 5 5 \"x\"\n", 7,
+               "\"note\" is not a control setting"},
     BrokenFile{"UnknownColor", kPanel + "control 1 L led\n  color pink\n", 5,
                "color: unknown color \"pink\""},
     BrokenFile{"BadCallbackName", kPanel + kButton + "  callback Quit-CB\n", 7,

@@ -1,4 +1,5 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Group.H>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "platform/cvi/panel_inspection.h"
 #include "platform/cvi/user_interface.h"
 #include "platform/cvi/utility.h"
+#include "platform/gui/label_text.h"
 
 namespace cvi {
 namespace {
@@ -129,6 +131,12 @@ Fl_Double_Window* BuildWindow(const PanelSpec& spec, int handle, LoadedPanel& pa
     if (!control.callback.empty()) {
       panel.callbacks[number] = FindCallback(control.callback)->control;
     }
+  }
+  if (spec.note) {
+    const PanelNote& note = *spec.note;
+    auto* box = new Fl_Box(note.left, note.top, note.width, note.height);
+    box->copy_label(gui::LabelText(note.text).c_str());
+    box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   }
   window->end();
   return window;

@@ -107,6 +107,7 @@ control 2 TOGGLE toggle
   position 120 10
   size 100 30
   label "Connect"
+  onlabel "Disconnect"
   callback Record
 control 3 SELECTOR selector
   position 10 70
@@ -167,9 +168,14 @@ panel 3 OTHER
   title "Other Panel"
   size 200 100
   callback RecordPanel
+  note 10 60 180 30 "Close to go back"
 control 1 BUTTON2 button
   position 10 10
   size 80 30
+control 2 PLAIN_TOGGLE toggle
+  position 100 10
+  size 80 30
+  label "Plain"
 )";
 
 class PanelsTest : public ::testing::Test {
@@ -434,6 +440,48 @@ TEST_F(PanelsTest, AClickCommitsAndADimmedControlTakesNone) {
   EXPECT_EQ(Number(main, TOGGLE), 0);
   EXPECT_EQ(calls, (std::vector<Call>{{"Record", main, TOGGLE, EVENT_COMMIT},
                                       {"Record", main, TOGGLE, EVENT_COMMIT}}));
+}
+
+// The caption follows the value however it changes: a click, the value set, the default.
+TEST_F(PanelsTest, AToggleWithAnOnLabelTellsItsStateByItsCaption) {
+  const int main = Shown(MAIN);
+  Fl_Widget* toggle = ControlWidget(main, TOGGLE);
+  EXPECT_STREQ(toggle->label(), "Connect");
+  xtest::ClickWidget(toggle);
+  EXPECT_STREQ(toggle->label(), "Disconnect");
+  xtest::ClickWidget(toggle);
+  EXPECT_STREQ(toggle->label(), "Connect");
+  SetCtrlVal(main, TOGGLE, 1);
+  EXPECT_STREQ(toggle->label(), "Disconnect");
+  SetCtrlAttribute(main, TOGGLE, ATTR_CTRL_VAL, 0);
+  EXPECT_STREQ(toggle->label(), "Connect");
+  SetCtrlAttribute(main, TOGGLE, ATTR_CTRL_VAL, 1);
+  DefaultCtrl(main, TOGGLE);
+  EXPECT_STREQ(toggle->label(), "Connect");
+
+  const int other = Shown(OTHER);
+  Fl_Widget* plain = ControlWidget(other, 2);
+  xtest::ClickWidget(plain);
+  EXPECT_EQ(Number(other, 2), 1);
+  EXPECT_STREQ(plain->label(), "Plain") << "without an on-label the label stays";
+}
+
+// A note is a text on the panel where the file puts it, and no control: a click on it does
+// nothing.
+TEST_F(PanelsTest, ANoteIsTextOnThePanelThatTakesNoClick) {
+  const int other = Shown(OTHER);
+  Fl_Widget* note = xtest::FindWidget(PanelWindow(other), [](Fl_Widget* w) {
+    return w->label() != nullptr && std::string(w->label()) == "Close to go back";
+  });
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->x(), 10);
+  EXPECT_EQ(note->y(), 60);
+  EXPECT_EQ(note->w(), 180);
+  EXPECT_EQ(note->h(), 30);
+  EXPECT_TRUE(note->align() & FL_ALIGN_INSIDE);
+  xtest::ClickWidget(note);
+  xtest::ClickWidget(note, 3);
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(PanelsTest, ASelectorCommitsOnlyWhenTheChoiceChanges) {

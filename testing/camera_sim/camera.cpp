@@ -183,6 +183,7 @@ struct Camera::Impl final : PartContext {
   std::size_t heard_since_faults = 0;
   std::size_t reads = 0;
   bool vanished = false;
+  bool gone = false;  // vanished, and the vanish handler has returned
   Clock::time_point line_tail;
   Clock::time_point next_input;
   Scheduler scheduler{mutex};  // last: its thread stops before the parts go
@@ -240,6 +241,9 @@ std::size_t Camera::Receive(std::span<const uint8_t> bytes, int rate) {
       handler = impl_->vanish_handler;
     }
     if (handler) handler();
+    std::lock_guard lock(impl_->mutex);
+    impl_->gone = true;
+    impl_->changed.notify_all();
   }
   return taken;
 }
@@ -293,6 +297,11 @@ bool Camera::WaitForEvent(const std::string& text, std::chrono::milliseconds tim
     return std::any_of(impl_->events.begin(), impl_->events.end(),
                        [&](const Event& e) { return e.text.find(text) != std::string::npos; });
   });
+}
+
+bool Camera::WaitUntilGone(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, timeout, [this] { return impl_->gone; });
 }
 
 bool Camera::WaitUntilIdle(std::chrono::milliseconds timeout) const {
