@@ -24,3 +24,6 @@ function(orvo_add_display_test)
   add_test(NAME ${T_NAME} COMMAND ${ORVO_ON_DISPLAY} ${T_COMMAND})
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED ${ORVO_DISPLAY_FIXTURE})
 endfunction()
+
+orvo_add_display_test(NAME display_keeps_state COMMAND ${orvo_display_scripts}/display_keeps_state_test.sh)
+set_tests_properties(display_keeps_state PROPERTIES LABELS display)
