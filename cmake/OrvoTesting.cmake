@@ -4,6 +4,8 @@
 # window's caption).
 set(ORVO_SCREEN_LOCK screen)
 
+include(${CMAKE_CURRENT_LIST_DIR}/OrvoDisplay.cmake)
+
 # GoogleTest's and GoogleMock's headers, compiled once for every test program of the tree.
 add_library(orvo_test_headers OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
 target_link_libraries(orvo_test_headers PRIVATE GTest::gtest GTest::gmock)
@@ -16,6 +18,9 @@ function(orvo_add_test name)
                                         Threads::Threads)
   target_precompile_headers(${name} REUSE_FROM orvo_test_headers)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
+  if(display IN_LIST T_LABELS)
+    orvo_test_program_on_display(${name})
+  endif()
   # A case's CTest name is its GoogleTest name: every case has a name of its own, and its parameter
   # is printed where GoogleTest lists or reports it.
   gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
@@ -27,6 +32,9 @@ function(orvo_add_test name)
   endif()
   if(T_LOCKS)
     string(APPEND properties " RESOURCE_LOCK \"${T_LOCKS}\"")
+  endif()
+  if(display IN_LIST T_LABELS)
+    string(APPEND properties " FIXTURES_REQUIRED ${ORVO_DISPLAY_FIXTURE}")
   endif()
   if(properties)
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")

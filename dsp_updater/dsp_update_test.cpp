@@ -436,6 +436,7 @@ class PassCounts : public DspUpdateTest {
  protected:
   void SetUp() override {
     DspUpdateTest::SetUp();
+    if (HasFatalFailure()) return;
     cvi::SetPassHook([this](const cvi::PassRecord&) { ++passes; });
   }
   void TearDown() override {

@@ -29,6 +29,7 @@ void PrintTo(const Shown& shown, std::ostream* out) {
 
 void PanTiltFixture::SetUp() {
   UpdaterFixture::SetUp();
+  if (HasFatalFailure()) return;  // the first failure tells why; what follows would only add more
   line = InstallCountedLine(kCom);
   line->afterWrite = [this](const std::function<int()>& waiting) { Settle(waiting); };
   IntStringToParam("1", PARAM_TYPE_INT, PARAM_DEBUG_MODE);
@@ -62,7 +63,7 @@ void PanTiltFixture::SetUp() {
 
 void PanTiltFixture::TearDown() {
   cvi::SetPassHook(nullptr);
-  line->afterWrite = nullptr;
+  if (line) line->afterWrite = nullptr;
   if (debugPanel > 0) cvi::DiscardPanel(debugPanel);
   debugPanel = 0;
   UpdaterFixture::TearDown();

@@ -30,7 +30,7 @@ void PrintTo(const Popup& popup, std::ostream* out) {
 }
 
 void UpdaterFixture::SetUp() {
-  ASSERT_EQ(cvi::InitCVIRTEEx(0, nullptr, nullptr), 1);
+  ASSERT_EQ(cvi::InitCVIRTEEx(0, nullptr, nullptr), 1) << "the display could not be opened";
   fs::copy_file(ORVO_MAINPL_UIR, folder_.Path() / "MainPL.uir");
   cvi::SetProjectDir(folder_.Path().string());
   std::memset(ts_SystemDefParamGp, 0, sizeof ts_SystemDefParamGp);
