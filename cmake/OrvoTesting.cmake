@@ -4,9 +4,15 @@
 # window's caption).
 set(ORVO_SCREEN_LOCK screen)
 
+# Test code (the test programs' own sources and their fixtures) is built without optimisation in
+# every tree: optimising it took most of a tree's compile time, and it only drives the programs'
+# code, which keeps the tree's level.
+set(ORVO_TEST_CODE_OPTIONS -O0)
+
 # GoogleTest's and GoogleMock's headers, compiled once for every test program of the tree.
 add_library(orvo_test_headers OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
 target_link_libraries(orvo_test_headers PRIVATE GTest::gtest GTest::gmock)
+target_compile_options(orvo_test_headers PRIVATE ${ORVO_TEST_CODE_OPTIONS})
 target_precompile_headers(orvo_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 
 function(orvo_add_test name)
@@ -14,6 +20,7 @@ function(orvo_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                                         Threads::Threads)
+  target_compile_options(${name} PRIVATE ${ORVO_TEST_CODE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM orvo_test_headers)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
