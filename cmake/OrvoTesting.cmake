@@ -6,9 +6,15 @@ set(ORVO_SCREEN_LOCK screen)
 
 include(${CMAKE_CURRENT_LIST_DIR}/OrvoDisplay.cmake)
 
+# Test code (the test programs' own sources and their fixtures) is built without optimisation in
+# every tree: optimising it took most of a tree's compile time, and it only drives the programs'
+# code, which keeps the tree's level.
+set(ORVO_TEST_CODE_OPTIONS -O0)
+
 # GoogleTest's and GoogleMock's headers, compiled once for every test program of the tree.
 add_library(orvo_test_headers OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_headers.cpp)
 target_link_libraries(orvo_test_headers PRIVATE GTest::gtest GTest::gmock)
+target_compile_options(orvo_test_headers PRIVATE ${ORVO_TEST_CODE_OPTIONS})
 target_precompile_headers(orvo_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 
 function(orvo_add_test name)
@@ -16,6 +22,7 @@ function(orvo_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                                         Threads::Threads)
+  target_compile_options(${name} PRIVATE ${ORVO_TEST_CODE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM orvo_test_headers)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
   if(display IN_LIST T_LABELS)

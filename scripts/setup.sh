@@ -1,7 +1,7 @@
 # Sourced by ./run, ./test and scripts/fuzz: installs what is missing and builds a tree.
 
 # clang and its libFuzzer are for scripts/fuzz.
-ORVO_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libfltk1.3-dev libfontconfig-dev
+ORVO_PACKAGES=(g++ cmake ninja-build make libgtest-dev libgmock-dev libfltk1.3-dev libfontconfig-dev
   fonts-wine xvfb xauth x11-apps x11-utils xdotool imagemagick clang libclang-rt-14-dev)
 
 orvo_install_missing() {
@@ -20,10 +20,27 @@ orvo_install_missing() {
     "${missing[@]}"
 }
 
-# orvo_build DIR [cmake options...]
-orvo_build() {
+# orvo_configure DIR [cmake options...]
+# A new tree is made with Ninja, which starts the next step sooner than make; a tree made before
+# keeps its generator.
+orvo_configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" "$@"
-  cmake --build "$dir" -j"$(nproc)"
+  local generator=()
+  [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S . -B "$dir" "${generator[@]}" "$@"
+}
+
+# orvo_build DIR [cmake options...]: every target of the tree.
+orvo_build() {
+  orvo_configure "$@"
+  cmake --build "$1" -j"$(nproc)"
+}
+
+# orvo_build_target DIR TARGET [cmake options...]: one target and what it needs.
+orvo_build_target() {
+  local dir=$1 target=$2
+  shift 2
+  orvo_configure "$dir" "$@"
+  cmake --build "$dir" -j"$(nproc)" --target "$target"
 }
