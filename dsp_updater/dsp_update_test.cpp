@@ -47,29 +47,14 @@ class DspUpdateTest : public UpdaterFixture {
   void Ready(camera_sim::CameraConfig config, int baud, const Bytes& image) {
     StartCamera(config);
     ConnectAt(baud);
-    Choose(image);
-  }
-  void Choose(const Bytes& image) {
-    AnswerFileDialogs({WriteFile("image" + std::to_string(++images_) + ".bin", image)});
-    Click(MAIN_BTN_LOAD_FW);
+    ChooseImage(image);
   }
   // Download pressed; returns once the download has ended. What the camera heard during it.
   Bytes Download() {
-    const std::size_t before = ToCamera().size();
-    popups.clear();
     pauses.clear();
-    Click(MAIN_BTN_DOWNLOAD);
-    const Bytes all = ToCamera();
-    return Bytes(all.begin() + static_cast<long>(before), all.end());
+    return ClickDownload();
   }
   Bytes ToCamera() const { return camera->WireBytes(Direction::kToCamera); }
-  // Faults in force from now on: those that `set` sets.
-  template <class Set>
-  void SetFault(Set set) {
-    camera_sim::Faults faults;
-    set(faults);
-    camera->SetFaults(faults);
-  }
 
   // The whole download of `payload` by a camera of the second loader generation.
   static Bytes SecondGenerationRun(const Bytes& payload, const DspVersionBytes& version,
@@ -106,9 +91,6 @@ class DspUpdateTest : public UpdaterFixture {
     const Bytes memory = camera->DspMemory();
     return std::equal(payload.begin(), payload.end(), memory.begin() + kDspFirstBlockAddress);
   }
-
- private:
-  int images_ = 0;
 };
 
 struct RateCase {
@@ -217,7 +199,7 @@ TEST_F(DspUpdateTest, TheNextDownloadProbesTheFirstGenerationFirstAgain) {
 TEST_F(DspUpdateTest, WhenNeitherGenerationAnswersTheProbeTheDownloadEndsWithCommunctionError) {
   const Bytes image = SmallImage();
   Ready({.cameraRate = 115200}, 115200, image);
-  SetFault([&](camera_sim::Faults& f) { f.silentParts = {camera_sim::Part::kDspLoader}; });
+  SetFaults([&](camera_sim::Faults& f) { f.silentParts = {camera_sim::Part::kDspLoader}; });
   Bytes expected = Broadcast();
   Append(expected, Announce(0x88));
   Append(expected, Announce(0x99));
@@ -246,7 +228,7 @@ TEST_P(Refusals, ARefusedBlockIsRetriedAfterAPause) {
   const RefusalCase& c = GetParam();
   const Bytes image = SmallImage();
   Ready({.cameraRate = 115200, .generation = 1}, 115200, image);
-  SetFault([&](camera_sim::Faults& f) { f.refuseBlock = c.refuse; });
+  SetFaults([&](camera_sim::Faults& f) { f.refuseBlock = c.refuse; });
   const Bytes wire = Download();
   const Bytes payload = Payload(image);
   const Bytes block5 = Packet(DspBlockAddress(5), std::span(payload).subspan(5 * 64, 64));
@@ -295,7 +277,7 @@ TEST_P(VersionCommands, EachIsTriedUpToFourTimes) {
   const VersionCase& c = GetParam();
   const Bytes image = SmallImage();
   Ready({.cameraRate = 115200, .generation = 1}, 115200, image);
-  SetFault([&](camera_sim::Faults& f) {
+  SetFaults([&](camera_sim::Faults& f) {
     f.errorReplyInstead =
         camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kVersion, .times = c.errorReplies};
   });
@@ -347,7 +329,7 @@ TEST_F(DspUpdateTest, AFileThatIsNoDspImageEndsWithItsWarning) {
   Bytes offByOne = good;
   offByOne[2] = 0xDC;  // 730
   for (const Bytes& file : {Bytes{}, Bytes(11, 0x01), offByOne}) {
-    Choose(file);
+    ChooseImage(file);
     EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
     EXPECT_EQ(Download(), Broadcast()) << file.size();
     EXPECT_EQ(popups, (std::vector<Popup>{{"Warning", "This is not VSK3 File !!\n"}}));
@@ -369,7 +351,7 @@ TEST_F(DspUpdateTest, ACancelledDialogLeavesNoPathAndDownloadCannotOpenTheFile) 
   EXPECT_EQ(Download(), Broadcast());
   EXPECT_EQ(popups, (std::vector<Popup>{{"Error", "Open FW File  Error !!\n"}}));
   EXPECT_TRUE(PanelEndedWithTheFileRefused());
-  Choose(image);
+  ChooseImage(image);
   EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
 }
 
@@ -380,7 +362,7 @@ TEST_F(DspUpdateTest, DownloadIsEnabledOnlyOnceAnImageWasChosen) {
   AnswerFileDialogs({std::nullopt});
   Click(MAIN_BTN_LOAD_FW);
   EXPECT_TRUE(Dimmed(MAIN_BTN_DOWNLOAD));
-  Choose(DspImageFile(40, {}, false));
+  ChooseImage(DspImageFile(40, {}, false));
   EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
 }
 
@@ -420,7 +402,7 @@ TEST_F(DspUpdateTest, TheCamerasAddressComesFromTheBroadcastsAnswer) {
 TEST_F(DspUpdateTest, WithoutACompletionOfTheIrReceiverCommandTheDownloadGoesOn) {
   const Bytes image = SmallImage();
   Ready({.cameraRate = 9600, .generation = 1}, 9600, image);
-  SetFault([&](camera_sim::Faults& f) {
+  SetFaults([&](camera_sim::Faults& f) {
     f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kIrOff};
   });
   const Bytes wire = Download();
@@ -449,11 +431,11 @@ class PassCounts : public DspUpdateTest {
 TEST_F(PassCounts, TheAddressWaitRunsOutAfter50Passes) {
   StartCamera({.cameraRate = 115200});
   ConnectAt(115200);
-  SetFault([&](camera_sim::Faults& f) { f.silentParts = {camera_sim::Part::kVisca}; });
+  SetFaults([&](camera_sim::Faults& f) { f.silentParts = {camera_sim::Part::kVisca}; });
   passes = 0;
   EXPECT_EQ(ChkMachineID(), -1);
   EXPECT_EQ(passes, 50);
-  SetFault([](camera_sim::Faults&) {});
+  SetFaults([](camera_sim::Faults&) {});
   EXPECT_EQ(ChkMachineID(), 0);
 }
 
@@ -482,7 +464,7 @@ TEST_F(PassCounts, TheTwoWaitsOfABlockShareOneCountOf50) {
   const int taken = passes;
   EXPECT_EQ(pauses.size(), 2u);
 
-  SetFault([&](camera_sim::Faults& f) {
+  SetFaults([&](camera_sim::Faults& f) {
     f.refuseBlock = camera_sim::RefuseBlock{.index = 0, .always = true};
   });
   passes = 0;
@@ -501,7 +483,7 @@ TEST_F(PassCounts, TheTwoWaitsOfABlockShareOneCountOf50) {
 // block's closing sleep come only the percentage's pass and the 4 attempts of each command.
 TEST_F(PassCounts, EachVersionAttemptWithoutACompletionWaits50Passes) {
   Ready({.cameraRate = 115200, .generation = 1}, 115200, SmallImage());
-  SetFault([&](camera_sim::Faults& f) {
+  SetFaults([&](camera_sim::Faults& f) {
     f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kVersion};
   });
   std::vector<std::size_t> pausesBeforePass;
@@ -518,7 +500,7 @@ TEST_F(PassCounts, EachVersionAttemptWithoutACompletionWaits50Passes) {
 TEST_F(PassCounts, TheIrReceiverWaitRunsOutAfter50PassesAt9600Only) {
   for (const auto& [baud, passesAfterAddress] : {std::pair{9600, 150}, std::pair{19200, 100}}) {
     Ready({.cameraRate = baud}, baud, SmallImage());
-    SetFault([&](camera_sim::Faults& f) {
+    SetFaults([&](camera_sim::Faults& f) {
       f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kIrOff};
       f.silentParts = {camera_sim::Part::kDspLoader};
     });

@@ -122,7 +122,7 @@ std::string UpdaterFixture::WriteFile(const std::string& name,
 }
 
 void UpdaterFixture::ChooseImage(const std::vector<uint8_t>& image) {
-  AnswerFileDialogs({WriteFile("chosen" + std::to_string(++imagesChosen_) + ".bin", image)});
+  AnswerFileDialogs({WriteFile("image" + std::to_string(++imagesChosen_) + ".bin", image)});
   Click(MAIN_BTN_LOAD_FW);
 }
 
