@@ -28,12 +28,11 @@ namespace {
 
 using camera_sim::Direction;
 
-const Popup kSuccess = {"Sussess", "Please unplug the power of product and reconnect it.\n"};
 const DspVersionBytes kNoVersion = {0, 0, 0, 0};  // the images end with their payload
 
 // Seven blocks of payload; the other blocks of the download go empty.
 Bytes ImageA() {
-  return DspImageFile(7 * kDspBlockSize, {}, false);
+  return SmallDspImage();
 }
 // The same length with every payload byte different: what a nested Load FW would choose.
 Bytes ImageB() {
@@ -156,7 +155,7 @@ TEST_F(DownloadNesting, ConnectOffAndOnLeavesLoadFwAndDownloadOutOfReach) {
   EXPECT_EQ(statusAfterOff, 0);
   EXPECT_EQ(statusAfterOn, 1);
   EXPECT_EQ(dialogTitles, std::vector<std::string>{"Load FW File"}) << "only the first choice";
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
   EXPECT_EQ(passesNotShownRunning, 0);
 
   const Bytes a = Payload(ImageA());
@@ -200,7 +199,7 @@ TEST_F(DownloadNesting, QuitEndsTheEventLoopOnlyOnceTheDownloadHasEnded) {
   EXPECT_EQ(RunLoopFromADownloadClick(), 0);
   EXPECT_EQ(stepsRun, steps.size());
   EXPECT_TRUE(runningAfterQuit);
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
   EXPECT_EQ(passesNotShownRunning, 0);
   const Bytes wire = camera->WireBytes(Direction::kToCamera);
   const Bytes a = Payload(ImageA());
@@ -231,7 +230,7 @@ TEST_F(DownloadNesting, TheDiagnosticTextBoxTakesClicksAndTheDownloadGoesOn) {
   debugPanel = 0;
   EXPECT_EQ(stepsRun, steps.size());
   EXPECT_EQ(afterClicks, "");
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
   EXPECT_EQ(passesNotShownRunning, 0);
   const Bytes a = Payload(ImageA());
   EXPECT_TRUE(CameraHolds(a));

@@ -15,12 +15,7 @@
 namespace updater_test {
 namespace {
 
-const Popup kSuccess = {"Sussess", "Please unplug the power of product and reconnect it.\n"};
 const Popup kCommunctionError = {"Warning", "It's Communction Error !!\n"};
-
-Bytes SmallImage() {
-  return DspImageFile(7 * kDspBlockSize, {}, false);
-}
 
 struct AnswerCase {
   const char* name;
@@ -38,7 +33,7 @@ class BlockAnswers : public UpdaterFixture, public ::testing::WithParamInterface
 TEST_P(BlockAnswers, AnyOtherAnswerAcceptsNoBlock) {
   StartCamera({.cameraRate = 115200});
   ConnectAt(115200);
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   ChooseImage(image);
   SetFaults([&](camera_sim::Faults& f) { f.blockAcceptedAs = GetParam().answer; });
   Bytes expected = Broadcast();
@@ -67,7 +62,7 @@ using IrReceiverWait = UpdaterFixture;
 TEST_F(IrReceiverWait, AnUnansweredCommandIsWarnedOfAlsoAfterAnEarlierDownload) {
   StartCamera({.cameraRate = 9600, .generation = 1});
   ConnectAt(9600);
-  ChooseImage(SmallImage());
+  ChooseImage(SmallDspImage());
   SetFaults([](camera_sim::Faults& f) { f.silentParts = {camera_sim::Part::kDspLoader}; });
   EXPECT_EQ(Count(ClickDownload(), IrOff()), 1u);
   EXPECT_EQ(popups, (std::vector<Popup>{kCommunctionError}));
@@ -77,7 +72,7 @@ TEST_F(IrReceiverWait, AnUnansweredCommandIsWarnedOfAlsoAfterAnEarlierDownload) 
   });
   EXPECT_EQ(Count(ClickDownload(), IrOff()), 1u);
   EXPECT_EQ(popups, (std::vector<Popup>{{"Warning", "Send Command For IR_Recevier Off is wrong.\n"},
-                                        kSuccess}));
+                                        kDspSuccess}));
 }
 
 }  // namespace

@@ -31,15 +31,7 @@ namespace {
 using camera_sim::Direction;
 
 const DspVersionBytes kVersionBytes = {0x34, 0x12, 0x78, 0x56};
-// A file that ends after seven blocks of payload: the rest of the 382 blocks go empty and the
-// version bytes are 0. The same exchanges as a full image in a tenth of the line time, for tests
-// about the exchanges rather than the payload.
-Bytes SmallImage() {
-  return DspImageFile(7 * kDspBlockSize, {}, false);
-}
 const DspVersionBytes kSmallImageVersion = {0, 0, 0, 0};
-
-const Popup kSuccess = {"Sussess", "Please unplug the power of product and reconnect it.\n"};
 
 class DspUpdateTest : public UpdaterFixture {
  protected:
@@ -113,7 +105,7 @@ TEST_P(FullUpdate, EveryBlockInOrderTheCameraHoldsTheImageAndSussessIsShown) {
   EXPECT_TRUE(CameraHolds(Payload(image)));
   EXPECT_EQ(camera->VersionWord(0), 0x1234);
   EXPECT_EQ(camera->VersionWord(1), 0x5678);
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
   EXPECT_TRUE(PanelEndedWith(0, 0, 1));
   EXPECT_EQ(Text(MAIN_TEXT_PROGRESS), "100 %");
   // Two 10 ms sleeps for the probe and each of the 382 blocks, and no other pause.
@@ -129,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, FullUpdate,
 // While it runs the panel shows it: busy, the three buttons dimmed; and each block's percentage
 // in turn, address / 244.48 cut toward zero.
 TEST_F(DspUpdateTest, ThePanelShowsTheDownloadRunningAndEveryPercentageInOrder) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200}, 115200, image);
   cvi::SetCtrlVal(panelHandle, MAIN_TEXT_PROGRESS, "57 %");
   std::vector<std::string> shown;
@@ -157,7 +149,7 @@ TEST_F(DspUpdateTest, ThePanelShowsTheDownloadRunningAndEveryPercentageInOrder) 
 
 // The same with the real box: the panel already shows the result while it is open.
 TEST_F(DspUpdateTest, TheRealSussessBoxOpensOverTheFinishedPanel) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200}, 115200, image);
   gui::SetMessageBoxHook(nullptr);
   bool finishedWhileOpen = false;
@@ -171,7 +163,7 @@ TEST_F(DspUpdateTest, TheRealSussessBoxOpensOverTheFinishedPanel) {
 }
 
 TEST_F(DspUpdateTest, AFirstGenerationLoaderTakesEveryBlockAnnouncedWith88AB) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200, .generation = 1}, 115200, image);
   const Bytes wire = Download();
   Bytes expected = Broadcast();
@@ -183,21 +175,21 @@ TEST_F(DspUpdateTest, AFirstGenerationLoaderTakesEveryBlockAnnouncedWith88AB) {
   Append(expected, Version(DspVersionWord::kWord1, kSmallImageVersion));
   EXPECT_EQ(wire, expected);
   EXPECT_TRUE(CameraHolds(Payload(image)));
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
 }
 
 // Every download probes afresh: the next one tries 88 AB first again.
 TEST_F(DspUpdateTest, TheNextDownloadProbesTheFirstGenerationFirstAgain) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200}, 115200, image);
   Download();
   const Bytes second = Download();
   EXPECT_EQ(second, SecondGenerationRun(Payload(image), kSmallImageVersion, false));
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
 }
 
 TEST_F(DspUpdateTest, WhenNeitherGenerationAnswersTheProbeTheDownloadEndsWithCommunctionError) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200}, 115200, image);
   SetFaults([&](camera_sim::Faults& f) { f.silentParts = {camera_sim::Part::kDspLoader}; });
   Bytes expected = Broadcast();
@@ -226,7 +218,7 @@ class Refusals : public DspUpdateTest, public ::testing::WithParamInterface<Refu
 
 TEST_P(Refusals, ARefusedBlockIsRetriedAfterAPause) {
   const RefusalCase& c = GetParam();
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200, .generation = 1}, 115200, image);
   SetFaults([&](camera_sim::Faults& f) { f.refuseBlock = c.refuse; });
   const Bytes wire = Download();
@@ -236,7 +228,7 @@ TEST_P(Refusals, ARefusedBlockIsRetriedAfterAPause) {
   EXPECT_EQ(Pauses(cvi::PauseKind::kDelay, 0.2), c.retryPauses);
   EXPECT_EQ(Count(wire, Announce(0x99)), 0u);
   if (c.succeeds) {
-    EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+    EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
     EXPECT_TRUE(PanelEndedWith(0, 0, 1));
     EXPECT_TRUE(CameraHolds(payload));
   } else {
@@ -275,7 +267,7 @@ class VersionCommands : public DspUpdateTest, public ::testing::WithParamInterfa
 
 TEST_P(VersionCommands, EachIsTriedUpToFourTimes) {
   const VersionCase& c = GetParam();
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200, .generation = 1}, 115200, image);
   SetFaults([&](camera_sim::Faults& f) {
     f.errorReplyInstead =
@@ -285,7 +277,7 @@ TEST_P(VersionCommands, EachIsTriedUpToFourTimes) {
   EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kSmallImageVersion)), c.word0Attempts);
   EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kSmallImageVersion)), c.word1Attempts);
   EXPECT_EQ(popups, c.popups);
-  const bool succeeded = c.popups.size() == 1 && c.popups[0] == kSuccess;
+  const bool succeeded = c.popups.size() == 1 && c.popups[0] == kDspSuccess;
   EXPECT_TRUE(succeeded ? PanelEndedWith(0, 0, 1) : PanelEndedWith(0, 1, 0));
 }
 
@@ -293,7 +285,7 @@ const Popup kVersionError = {"Error", "Write Version is not correct!!\n"};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VersionCommands,
-    ::testing::Values(VersionCase{"CompletedOnTheFourthAttempt", 3, 4, 1, {kSuccess}},
+    ::testing::Values(VersionCase{"CompletedOnTheFourthAttempt", 3, 4, 1, {kDspSuccess}},
                       VersionCase{"FirstNeverCompleted", 4, 4, 1, {kVersionError}},
                       VersionCase{"SecondCompletedOnTheFourth", 7, 4, 4, {kVersionError}},
                       VersionCase{"NeitherCompleted", 0, 4, 4, {kVersionError, kVersionError}}),
@@ -316,14 +308,14 @@ TEST_F(DspUpdateTest, AFortyBytePayloadGoesInTheFirstBlockAndEmptyBlocksFollow) 
   EXPECT_EQ(memory, expected);
   EXPECT_EQ(camera->VersionWord(0), 0);
   EXPECT_EQ(camera->VersionWord(1), 0);
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
 }
 
 // An empty file, one too short for a header, and one whose header sums to 730, also right after a
 // good download: the warning, then the failure ending with Download dimmed, and no block goes out.
 // The next file chosen enables Download again.
 TEST_F(DspUpdateTest, AFileThatIsNoDspImageEndsWithItsWarning) {
-  const Bytes good = SmallImage();
+  const Bytes good = SmallDspImage();
   Ready({.cameraRate = 115200}, 115200, good);
   Download();
   Bytes offByOne = good;
@@ -340,7 +332,7 @@ TEST_F(DspUpdateTest, AFileThatIsNoDspImageEndsWithItsWarning) {
 // A cancelled dialog empties the path but leaves the field as it was; Download then cannot open
 // the file.
 TEST_F(DspUpdateTest, ACancelledDialogLeavesNoPathAndDownloadCannotOpenTheFile) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200}, 115200, image);
   const std::string shown = Text(MAIN_FILE_PATH);
   EXPECT_NE(shown.find("image1.bin"), std::string::npos);
@@ -368,7 +360,7 @@ TEST_F(DspUpdateTest, DownloadIsEnabledOnlyOnceAnImageWasChosen) {
 
 // The failure ending, except that Load FW stays dimmed while no port is connected.
 TEST_F(DspUpdateTest, DownloadAfterThePortWasSwitchedOffEndsWithMachineIdError) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200}, 115200, image);
   ClickConnect();
   EXPECT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
@@ -384,23 +376,23 @@ TEST_F(DspUpdateTest, DownloadAfterThePortWasSwitchedOffEndsWithMachineIdError) 
 // The camera's address from its answer to the broadcast: 1 to 7 go on, others end the download.
 TEST_F(DspUpdateTest, TheCamerasAddressComesFromTheBroadcastsAnswer) {
   for (int address : {0, 8}) {
-    const Bytes image = SmallImage();
+    const Bytes image = SmallDspImage();
     Ready({.cameraRate = 115200, .address = address}, 115200, image);
     EXPECT_EQ(Download(), Broadcast());
     EXPECT_EQ(popups, (std::vector<Popup>{{"Error", " Machine ID Error \n"}})) << address;
     ClickConnect();
   }
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 115200, .address = 5, .generation = 1}, 115200, image);
   const Bytes wire = Download();
-  EXPECT_EQ(popups, std::vector<Popup>{kSuccess});
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
   EXPECT_EQ(wire[4], 0x85) << "the probe's announce goes to address 5";
   EXPECT_EQ(wire.back(), 0xFF);
   EXPECT_EQ(Count(wire, {0x85, 0x01, 0x04, 0x88, 0xAB, 0xFF}), 1 + kDspBlockCount);
 }
 
 TEST_F(DspUpdateTest, WithoutACompletionOfTheIrReceiverCommandTheDownloadGoesOn) {
-  const Bytes image = SmallImage();
+  const Bytes image = SmallDspImage();
   Ready({.cameraRate = 9600, .generation = 1}, 9600, image);
   SetFaults([&](camera_sim::Faults& f) {
     f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kIrOff};
@@ -408,7 +400,7 @@ TEST_F(DspUpdateTest, WithoutACompletionOfTheIrReceiverCommandTheDownloadGoesOn)
   const Bytes wire = Download();
   EXPECT_EQ(Count(wire, IrOff()), 1u);
   EXPECT_EQ(popups, (std::vector<Popup>{{"Warning", "Send Command For IR_Recevier Off is wrong.\n"},
-                                        kSuccess}));
+                                        kDspSuccess}));
   EXPECT_TRUE(PanelEndedWith(0, 0, 1));
 }
 
@@ -482,7 +474,7 @@ TEST_F(PassCounts, TheTwoWaitsOfABlockShareOneCountOf50) {
 // An attempt of a version command that sees no completion waits 50 passes: after the last
 // block's closing sleep come only the percentage's pass and the 4 attempts of each command.
 TEST_F(PassCounts, EachVersionAttemptWithoutACompletionWaits50Passes) {
-  Ready({.cameraRate = 115200, .generation = 1}, 115200, SmallImage());
+  Ready({.cameraRate = 115200, .generation = 1}, 115200, SmallDspImage());
   SetFaults([&](camera_sim::Faults& f) {
     f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kVersion};
   });
@@ -499,7 +491,7 @@ TEST_F(PassCounts, EachVersionAttemptWithoutACompletionWaits50Passes) {
 // that no loader answers (50 passes for each generation).
 TEST_F(PassCounts, TheIrReceiverWaitRunsOutAfter50PassesAt9600Only) {
   for (const auto& [baud, passesAfterAddress] : {std::pair{9600, 150}, std::pair{19200, 100}}) {
-    Ready({.cameraRate = baud}, baud, SmallImage());
+    Ready({.cameraRate = baud}, baud, SmallDspImage());
     SetFaults([&](camera_sim::Faults& f) {
       f.errorReplyInstead = camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kIrOff};
       f.silentParts = {camera_sim::Part::kDspLoader};

@@ -17,6 +17,10 @@ Bytes DspImageFile(std::size_t payloadSize, const DspVersionBytes& version, bool
   return image;
 }
 
+Bytes SmallDspImage() {
+  return DspImageFile(7 * kDspBlockSize, {}, false);
+}
+
 Bytes Payload(const Bytes& image) {
   const std::size_t end = std::min(image.size(), kDspPayloadEnd);
   return end > kDspPayloadOffset ? Bytes(image.begin() + kDspPayloadOffset, image.begin() + end)

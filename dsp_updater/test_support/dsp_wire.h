@@ -16,6 +16,10 @@ using Bytes = std::vector<uint8_t>;
 // the version bytes at 31947 when `withVersion` (the file then has 31951 bytes; else it ends
 // with the payload).
 Bytes DspImageFile(std::size_t payloadSize, const DspVersionBytes& version, bool withVersion);
+// A file that ends after seven blocks of payload: the rest of the 382 blocks go empty and the
+// version bytes are 0. The same exchanges as a full image in a tenth of the line time, for tests
+// about the exchanges rather than the payload.
+Bytes SmallDspImage();
 // The payload of such an image, as the camera should hold it.
 Bytes Payload(const Bytes& image);
 

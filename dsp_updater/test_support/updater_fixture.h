@@ -31,6 +31,10 @@ struct Popup {
 };
 void PrintTo(const Popup& popup, std::ostream* out);
 
+// What a DSP download that has written the whole image shows.
+inline const Popup kDspSuccess = {"Sussess",
+                                  "Please unplug the power of product and reconnect it.\n"};
+
 class UpdaterFixture : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/serial/test_device_seam.h"
+#include "testing/camera_sim/test_commands.h"
 
 namespace camera_sim {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Not;
 using Bytes = std::vector<uint8_t>;
-
-const Bytes kStart = {0x81, 0x01, 0x04, 0x75, 0xBB, 0xCC, 0xDD, 0xFF};
 
 serial::LineSettings At(int baud) {
   serial::LineSettings settings;

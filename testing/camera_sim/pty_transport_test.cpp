@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/serial/serial_device.h"
+#include "testing/camera_sim/test_commands.h"
 #include "testing/pty/temp_folder.h"
 
 namespace camera_sim {
@@ -16,9 +17,6 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Bytes = std::vector<uint8_t>;
-
-const Bytes kStart = {0x81, 0x01, 0x04, 0x75, 0xBB, 0xCC, 0xDD, 0xFF};
-const Bytes kAckCompletion = {0x90, 0x41, 0xFF, 0x90, 0x51, 0xFF};
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
   for (auto deadline = Clock::now() + timeout; Clock::now() < deadline;) {
