@@ -24,7 +24,10 @@ function(orvo_add_test name)
                                         Threads::Threads)
   target_compile_options(${name} PRIVATE ${ORVO_TEST_CODE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM orvo_test_headers)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
+  # A test program's sources are compiled together, a few to one unit: they share their headers
+  # and the templates they instantiate, which at -O0 are most of each file's cost.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                           RUNTIME_OUTPUT_DIRECTORY ${ORVO_TEST_OUTPUT_DIRECTORY})
   if(display IN_LIST T_LABELS)
     orvo_test_program_on_display(${name})
   endif()
