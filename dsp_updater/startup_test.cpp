@@ -57,12 +57,15 @@ class Program {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("no pipe");
     const int nowhere = open("/dev/null", O_WRONLY);
-    // A sanitizer's summary of its suppressions is not the program's to say.
-    std::vector<std::string> variables = {"LSAN_OPTIONS=print_suppressions=0"};
+    // A sanitizer's summary of its suppressions is not the program's to say. Some of these programs
+    // run from folders deeper than the leak checker's symbolizer reads a path (1 KiB, in clang's):
+    // a leak still fails the run, told by module and offset.
+    const std::string leakOptions = "print_suppressions=0:symbolize=0";
+    std::vector<std::string> variables = {"LSAN_OPTIONS=" + leakOptions};
     for (char** v = environ; *v != nullptr; ++v) {
       const std::string variable = *v;
       if (variable.starts_with("LSAN_OPTIONS=")) {
-        variables[0] = variable + ":print_suppressions=0";
+        variables[0] = variable + ":" + leakOptions;
       } else if (withDisplay || !variable.starts_with("DISPLAY=")) {
         variables.push_back(variable);
       }

@@ -77,7 +77,7 @@ class TForm : public TComponent {
   static ErasedHandlers Erase(const Handlers<Form>& handlers) {
     ErasedHandlers erased;
     for (const auto& [name, method] : handlers) {
-      erased[name] = [method](TForm* form, TObject* sender) {
+      erased[name] = [method = method](TForm* form, TObject* sender) {
         (static_cast<Form*>(form)->*method)(sender);
       };
     }
