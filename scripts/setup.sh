@@ -22,10 +22,19 @@ orvo_install_missing() {
 
 # orvo_configure DIR [cmake options...]
 # A new tree is made with Ninja, which starts the next step sooner than make; a tree made before
-# keeps its generator.
+# keeps its generator. A tree made by another compiler than the one named is made anew: CMake
+# would start it over itself, without the options given.
 orvo_configure() {
   local dir=$1
   shift
+  local arg compiler=""
+  for arg in "$@"; do
+    if [[ $arg == -DCMAKE_CXX_COMPILER=* ]]; then compiler=$(command -v "${arg#*=}"); fi
+  done
+  if [ -n "$compiler" ] && [ -f "$dir/CMakeCache.txt" ] &&
+    ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$compiler\$" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
   local generator=()
   [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
   cmake -S . -B "$dir" "${generator[@]}" "$@"
