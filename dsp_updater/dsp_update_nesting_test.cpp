@@ -28,8 +28,6 @@ namespace {
 
 using camera_sim::Direction;
 
-const DspVersionBytes kNoVersion = {0, 0, 0, 0};  // the images end with their payload
-
 // Seven blocks of payload; the other blocks of the download go empty.
 Bytes ImageA() {
   return SmallDspImage();
@@ -52,14 +50,10 @@ bool InOrder(const Bytes& wire, const std::vector<Bytes>& parts) {
   return true;
 }
 
-// The packets of the first `count` blocks of `payload`, the probe's first.
-std::vector<Bytes> BlockPackets(const Bytes& payload, std::size_t count) {
+// The probe's packet, then those of the first `count` blocks of `payload`.
+std::vector<Bytes> ProbeAndBlockPackets(const Bytes& payload, std::size_t count) {
   std::vector<Bytes> packets = {Packet(kDspFirstBlockAddress, std::span(payload).first(64))};
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::size_t offset = std::min(k * kDspBlockSize, payload.size());
-    const std::size_t n = std::min(kDspBlockSize, payload.size() - offset);
-    packets.push_back(Packet(DspBlockAddress(k), std::span(payload).subspan(offset, n)));
-  }
+  for (Bytes& packet : BlockPackets(payload, count)) packets.push_back(std::move(packet));
   return packets;
 }
 
@@ -160,13 +154,13 @@ TEST_F(DownloadNesting, ConnectOffAndOnLeavesLoadFwAndDownloadOutOfReach) {
 
   const Bytes a = Payload(ImageA());
   EXPECT_TRUE(CameraHolds(a));
-  EXPECT_TRUE(InOrder(wire, BlockPackets(a, kDspBlockCount)));
-  for (const Bytes& packet : BlockPackets(Payload(ImageB()), 7)) {
+  EXPECT_TRUE(InOrder(wire, ProbeAndBlockPackets(a, kDspBlockCount)));
+  for (const Bytes& packet : ProbeAndBlockPackets(Payload(ImageB()), 7)) {
     EXPECT_EQ(Count(wire, packet), 0u) << "nothing of the other image";
   }
   EXPECT_EQ(Count(wire, Broadcast()), 1u) << "one download";
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kNoVersion)), 1u);
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kNoVersion)), 1u);
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kSmallDspImageVersion)), 1u);
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kSmallDspImageVersion)), 1u);
   EXPECT_TRUE(EndedWith(0, 1));
   EXPECT_FALSE(Dimmed(MAIN_BTN_LOAD_FW)) << "connected again";
 }
@@ -186,9 +180,9 @@ TEST_F(DownloadNesting, ConnectOffEndsTheDownloadWithLoadFwDimmed) {
   EXPECT_EQ(passesNotShownRunning, 0);
 
   const Bytes a = Payload(ImageA());
-  EXPECT_TRUE(InOrder(wire, BlockPackets(a, kMidwayBlock + 1)));
+  EXPECT_TRUE(InOrder(wire, ProbeAndBlockPackets(a, kMidwayBlock + 1)));
   EXPECT_EQ(Count(wire, BlockPackets(a, kDspBlockCount).back()), 0u);
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kNoVersion)), 0u);
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kSmallDspImageVersion)), 0u);
 }
 
 // Quit clicked in the middle: the download goes on to its end and its pop-up, and only then does
@@ -204,9 +198,9 @@ TEST_F(DownloadNesting, QuitEndsTheEventLoopOnlyOnceTheDownloadHasEnded) {
   const Bytes wire = camera->WireBytes(Direction::kToCamera);
   const Bytes a = Payload(ImageA());
   EXPECT_TRUE(CameraHolds(a));
-  EXPECT_TRUE(InOrder(wire, BlockPackets(a, kDspBlockCount)));
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kNoVersion)), 1u);
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kNoVersion)), 1u);
+  EXPECT_TRUE(InOrder(wire, ProbeAndBlockPackets(a, kDspBlockCount)));
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kSmallDspImageVersion)), 1u);
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kSmallDspImageVersion)), 1u);
   EXPECT_TRUE(EndedWith(0, 1));
 }
 
@@ -234,8 +228,8 @@ TEST_F(DownloadNesting, TheDiagnosticTextBoxTakesClicksAndTheDownloadGoesOn) {
   EXPECT_EQ(passesNotShownRunning, 0);
   const Bytes a = Payload(ImageA());
   EXPECT_TRUE(CameraHolds(a));
-  EXPECT_TRUE(InOrder(wire, BlockPackets(a, kDspBlockCount)));
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kNoVersion)), 1u);
+  EXPECT_TRUE(InOrder(wire, ProbeAndBlockPackets(a, kDspBlockCount)));
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kSmallDspImageVersion)), 1u);
   EXPECT_TRUE(EndedWith(0, 1));
 }
 

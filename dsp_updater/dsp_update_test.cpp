@@ -31,7 +31,6 @@ namespace {
 using camera_sim::Direction;
 
 const DspVersionBytes kVersionBytes = {0x34, 0x12, 0x78, 0x56};
-const DspVersionBytes kSmallImageVersion = {0, 0, 0, 0};
 
 class DspUpdateTest : public UpdaterFixture {
  protected:
@@ -171,8 +170,8 @@ TEST_F(DspUpdateTest, AFirstGenerationLoaderTakesEveryBlockAnnouncedWith88AB) {
   const Bytes payload = Payload(image);
   Append(expected, Packet(kDspFirstBlockAddress, std::span(payload).first(kDspBlockSize)));
   Append(expected, Blocks(0x88, payload));
-  Append(expected, Version(DspVersionWord::kWord0, kSmallImageVersion));
-  Append(expected, Version(DspVersionWord::kWord1, kSmallImageVersion));
+  Append(expected, Version(DspVersionWord::kWord0, kSmallDspImageVersion));
+  Append(expected, Version(DspVersionWord::kWord1, kSmallDspImageVersion));
   EXPECT_EQ(wire, expected);
   EXPECT_TRUE(CameraHolds(Payload(image)));
   EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
@@ -184,7 +183,7 @@ TEST_F(DspUpdateTest, TheNextDownloadProbesTheFirstGenerationFirstAgain) {
   Ready({.cameraRate = 115200}, 115200, image);
   Download();
   const Bytes second = Download();
-  EXPECT_EQ(second, SecondGenerationRun(Payload(image), kSmallImageVersion, false));
+  EXPECT_EQ(second, SecondGenerationRun(Payload(image), kSmallDspImageVersion, false));
   EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
 }
 
@@ -274,8 +273,8 @@ TEST_P(VersionCommands, EachIsTriedUpToFourTimes) {
         camera_sim::ErrorReplyFault{.to = camera_sim::Exchange::kVersion, .times = c.errorReplies};
   });
   const Bytes wire = Download();
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kSmallImageVersion)), c.word0Attempts);
-  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kSmallImageVersion)), c.word1Attempts);
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord0, kSmallDspImageVersion)), c.word0Attempts);
+  EXPECT_EQ(Count(wire, Version(DspVersionWord::kWord1, kSmallDspImageVersion)), c.word1Attempts);
   EXPECT_EQ(popups, c.popups);
   const bool succeeded = c.popups.size() == 1 && c.popups[0] == kDspSuccess;
   EXPECT_TRUE(succeeded ? PanelEndedWith(0, 0, 1) : PanelEndedWith(0, 1, 0));

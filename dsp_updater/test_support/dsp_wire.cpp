@@ -54,14 +54,21 @@ Bytes Packet(uint16_t address, std::span<const uint8_t> data) {
   return Bytes(buffer.begin(), buffer.begin() + length);
 }
 
+std::vector<Bytes> BlockPackets(const Bytes& payload, std::size_t count) {
+  std::vector<Bytes> packets;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t offset = std::min(k * kDspBlockSize, payload.size());
+    const std::size_t n = std::min(kDspBlockSize, payload.size() - offset);
+    packets.push_back(Packet(DspBlockAddress(k), std::span(payload).subspan(offset, n)));
+  }
+  return packets;
+}
+
 Bytes Blocks(uint8_t code, const Bytes& payload) {
   Bytes bytes;
-  std::size_t offset = 0;
-  for (std::size_t k = 0; k < kDspBlockCount; ++k) {
-    const std::size_t n = std::min(kDspBlockSize, payload.size() - offset);
+  for (const Bytes& packet : BlockPackets(payload, kDspBlockCount)) {
     Append(bytes, Announce(code));
-    Append(bytes, Packet(DspBlockAddress(k), std::span(payload).subspan(offset, n)));
-    offset += n;
+    Append(bytes, packet);
   }
   return bytes;
 }

@@ -20,6 +20,7 @@ Bytes DspImageFile(std::size_t payloadSize, const DspVersionBytes& version, bool
 // version bytes are 0. The same exchanges as a full image in a tenth of the line time, for tests
 // about the exchanges rather than the payload.
 Bytes SmallDspImage();
+inline constexpr DspVersionBytes kSmallDspImageVersion = {0, 0, 0, 0};
 // The payload of such an image, as the camera should hold it.
 Bytes Payload(const Bytes& image);
 
@@ -30,8 +31,11 @@ Bytes IrOff();
 Bytes Version(DspVersionWord word, const DspVersionBytes& version);
 Bytes Packet(uint16_t address, std::span<const uint8_t> data);
 
+// The packets of the first `count` blocks from 0x0080 with the payload's bytes (64 a block, what
+// is left, then none).
+std::vector<Bytes> BlockPackets(const Bytes& payload, std::size_t count);
 // The blocks of a download in order: announce `code`, then the packet, for every block from
-// 0x0080 below 0x6000 with the payload's bytes (64 a block, what is left, then none).
+// 0x0080 below 0x6000.
 Bytes Blocks(uint8_t code, const Bytes& payload);
 
 void Append(Bytes& to, const Bytes& bytes);
