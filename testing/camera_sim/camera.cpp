@@ -257,6 +257,13 @@ bool Camera::Vanished() const {
   return impl_->vanished;
 }
 
+std::size_t Camera::ReadAllowance() const {
+  std::lock_guard lock(impl_->mutex);
+  const std::optional<std::size_t>& stop = impl_->faults_.stopReadingAfterBytes;
+  if (!stop) return SIZE_MAX;
+  return *stop > impl_->heard_since_faults ? *stop - impl_->heard_since_faults : 0;
+}
+
 void Camera::SetFaults(const Faults& faults) {
   std::lock_guard lock(impl_->mutex);
   impl_->faults_ = faults;

@@ -58,6 +58,9 @@ class Camera {
   // time on the line.
   std::size_t Receive(std::span<const uint8_t> bytes, int rate);
   bool Vanished() const;
+  // How many more bytes from the program the camera reads before it stops (a fault); SIZE_MAX
+  // when it does not stop. A transport reads no more than this.
+  std::size_t ReadAllowance() const;
   // Waits until the device has gone away and its vanish handler has returned (for a transport:
   // the line is closed); false when that has not happened within `timeout`.
   bool WaitUntilGone(std::chrono::milliseconds timeout) const;

@@ -128,6 +128,10 @@ struct Faults {
   // The device goes away once this many bytes from the program have reached the camera: the
   // pty transport closes its master, the in-process device fails every call from then on.
   std::optional<std::size_t> vanishAfterBytes;
+  // The camera stops reading once this many bytes from the program have reached it, as a device
+  // that hangs: whatever the program writes after them stays in the line until faults are set
+  // anew, and a write that fills the line's buffers waits (pty transport only).
+  std::optional<std::size_t> stopReadingAfterBytes;
 };
 
 }  // namespace camera_sim

@@ -4,10 +4,16 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 namespace camera_sim {
+namespace {
+
+constexpr int kStoppedLookMs = 2;
+
+}  // namespace
 
 PtyTransport::PtyTransport(Camera& camera, const std::filesystem::path& portsFolder, int comNumber)
     : camera_(camera),
@@ -49,19 +55,24 @@ void PtyTransport::Listen() {
       master = pair_.MasterFd();
     }
     if (master < 0) return;
-    pollfd fds[2] = {{master, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
+    const std::size_t allowance = camera_.ReadAllowance();
+    // A camera that has stopped reading leaves the program's bytes in the line, and looks again
+    // now and then whether its faults have changed.
+    pollfd fds[2] = {{master, static_cast<short>(allowance > 0 ? POLLIN : 0), 0},
+                     {stop_pipe_[0], POLLIN, 0}};
+    if (poll(fds, 2, allowance > 0 ? -1 : kStoppedLookMs) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
+    if (allowance == 0) continue;
     if ((fds[0].revents & POLLIN) == 0) {
       // No slave user yet, or it hung up: the keeper holds the line, so just wait a little.
       usleep(2000);
       continue;
     }
     uint8_t chunk[4096];
-    const ssize_t got = read(master, chunk, sizeof chunk);
+    const ssize_t got = read(master, chunk, std::min(sizeof chunk, allowance));
     if (got <= 0) continue;
     int rate;
     {

@@ -118,6 +118,29 @@ TEST_F(PtyTransportTest, DeviceGoingAwayClosesTheMaster) {
   EXPECT_EQ(device_->Write(kStart.data(), 8), -1);
 }
 
+// A camera that stops reading leaves the rest in the line, so that a long enough write stops
+// there with what the line took; once its faults change, it reads what was left, in order.
+TEST_F(PtyTransportTest, ACameraThatStopsReadingLeavesTheRestInTheLine) {
+  Start();
+  Faults faults;
+  faults.stopReadingAfterBytes = 5;
+  camera_->SetFaults(faults);
+  Bytes image(1 << 20);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i % 251);
+  const int taken =
+      device_->WriteWithin(image.data(), static_cast<int>(image.size()), std::chrono::seconds(1));
+  ASSERT_GT(taken, 5);
+  ASSERT_LT(taken, static_cast<int>(image.size()));
+  EXPECT_EQ(camera_->WireBytes(Direction::kToCamera), Bytes(image.begin(), image.begin() + 5));
+  EXPECT_EQ(camera_->ReadAllowance(), 0u);
+
+  camera_->SetFaults({});
+  EXPECT_EQ(camera_->ReadAllowance(), SIZE_MAX);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return camera_->WireBytes(Direction::kToCamera).size() >= std::size_t(taken); }));
+  EXPECT_EQ(camera_->WireBytes(Direction::kToCamera), Bytes(image.begin(), image.begin() + taken));
+}
+
 TEST_F(PtyTransportTest, LinkRemovedWithTheTransport) {
   Start();
   const auto link = transport_->LinkPath();
