@@ -21,16 +21,19 @@ class CountingDevice : public serial::Device {
     return Counted(inner_->Read(data, count), counts_->read);
   }
   int Write(const uint8_t* data, int count) override {
-    return Written(Counted(inner_->Write(data, count), counts_->written));
+    return Written(Counted(inner_->Write(data, count), counts_->written), count);
   }
   int WriteWithin(const uint8_t* data, int count, std::chrono::milliseconds timeout) override {
-    return Written(Counted(inner_->WriteWithin(data, count, timeout), counts_->written));
+    return Written(Counted(inner_->WriteWithin(data, count, timeout), counts_->written), count);
   }
   void Flush(bool input, bool output) override { inner_->Flush(input, output); }
   int WatchableFd() const override { return inner_->WatchableFd(); }
 
  private:
-  int Written(int result) {
+  int Written(int result, int asked) {
+    if (result < asked && !counts_->writtenAtFirstShortWrite) {
+      counts_->writtenAtFirstShortWrite = counts_->written;
+    }
     if (result > 0 && counts_->afterWrite)
       counts_->afterWrite([this] { return inner_->BytesWaiting(); });
     return result;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace updater_test {
@@ -15,6 +16,8 @@ struct LineCounts {
   std::size_t read = 0;       // bytes the program read
   int opens = 0;              // opens tried, from 1
   std::set<int> failedOpens;  // these opens fail, as when another program took the port
+  // The bytes written up to and with the first write that the port took only in part.
+  std::optional<std::size_t> writtenAtFirstShortWrite;
   // Runs after each write of the program that took bytes, given how many bytes wait to be read.
   std::function<void(const std::function<int()>& waiting)> afterWrite;
 };

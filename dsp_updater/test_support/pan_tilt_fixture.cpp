@@ -133,9 +133,10 @@ void PanTiltFixture::Settle(const std::function<int()>& waiting) {
     return true;
   };
   // A device that went away heard only part of what was written, and says nothing more once its
-  // line is closed.
+  // line is closed; one that stopped reading leaves the rest in the line.
   const bool heard = waitFor([&] {
-    return camera->Vanished() || camera->WireBytes(Direction::kToCamera).size() >= line->written;
+    return camera->Vanished() || camera->ReadAllowance() == 0 ||
+           camera->WireBytes(Direction::kToCamera).size() >= line->written;
   });
   if (camera->Vanished()) {
     EXPECT_TRUE(camera->WaitUntilGone(std::chrono::seconds(5))) << "the line was not closed";

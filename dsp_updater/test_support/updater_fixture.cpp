@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 
 #include "dsp_updater/LogFunc.h"
@@ -69,8 +70,11 @@ void UpdaterFixture::TearDown() {
     Connect(panelHandle, MAIN_TOGGLE_CONNECT, cvi::EVENT_COMMIT, nullptr, 0, 0);
   }
   cvi::CloseCom(kCom);
+  cvi::CloseCom(kSecondCom);
   transport_.reset();
+  secondTransport_.reset();
   if (camera) camera->SetSender(nullptr);
+  if (secondCamera) secondCamera->SetSender(nullptr);
   for (int* handle : {&panelHandle, &PT_PanHandle}) {
     if (*handle > 0) cvi::DiscardPanel(*handle);
     *handle = 0;
@@ -83,10 +87,20 @@ void UpdaterFixture::TearDown() {
 }
 
 camera_sim::Camera& UpdaterFixture::StartCamera(camera_sim::CameraConfig config) {
-  transport_.reset();  // before the camera it feeds
-  camera = std::make_unique<camera_sim::Camera>(config);
-  transport_ = std::make_unique<camera_sim::PtyTransport>(*camera, portMap_.Ports(), kCom);
-  return *camera;
+  return StartCameraOn(kCom, config, camera, transport_);
+}
+
+camera_sim::Camera& UpdaterFixture::StartSecondCamera(camera_sim::CameraConfig config) {
+  return StartCameraOn(kSecondCom, config, secondCamera, secondTransport_);
+}
+
+camera_sim::Camera& UpdaterFixture::StartCameraOn(
+    int com, const camera_sim::CameraConfig& config, std::unique_ptr<camera_sim::Camera>& held,
+    std::unique_ptr<camera_sim::PtyTransport>& transport) {
+  transport.reset();  // before the camera it feeds
+  held = std::make_unique<camera_sim::Camera>(config);
+  transport = std::make_unique<camera_sim::PtyTransport>(*held, portMap_.Ports(), com);
+  return *held;
 }
 
 void UpdaterFixture::SelectPort(int com, int baud) {
@@ -119,6 +133,15 @@ std::string UpdaterFixture::WriteFile(const std::string& name,
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   return file.string();
+}
+
+std::string UpdaterFixture::ReadPanelFile() const {
+  std::ifstream in(folder_.Path() / "MainPL.uir", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void UpdaterFixture::WritePanelFile(const std::string& text) const {
+  std::ofstream(folder_.Path() / "MainPL.uir", std::ios::binary) << text;
 }
 
 void UpdaterFixture::ChooseImage(const std::vector<uint8_t>& image) {

@@ -23,6 +23,7 @@
 namespace updater_test {
 
 inline constexpr int kCom = 3;
+inline constexpr int kSecondCom = 4;  // where a second camera can stand on the same bench
 
 struct Popup {
   std::string title;
@@ -42,6 +43,8 @@ class UpdaterFixture : public ::testing::Test {
 
   // The camera on COM3.
   camera_sim::Camera& StartCamera(camera_sim::CameraConfig config = {});
+  // Another camera, on COM4.
+  camera_sim::Camera& StartSecondCamera(camera_sim::CameraConfig config = {});
 
   // The selectors as the technician sets them, then a click on the connect toggle.
   void SelectPort(int com, int baud);
@@ -57,6 +60,9 @@ class UpdaterFixture : public ::testing::Test {
 
   // The next file dialogs are answered with these, in turn (nothing: cancelled).
   void AnswerFileDialogs(std::vector<std::optional<std::string>> answers);
+  // The copy of "MainPL.uir" in the program's folder, which the panels are loaded from.
+  std::string ReadPanelFile() const;
+  void WritePanelFile(const std::string& text) const;
   // Writes `bytes` to a file of the test's folder and returns its full name.
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
   // `image` in a file of its own, chosen with Load FW.
@@ -80,11 +86,17 @@ class UpdaterFixture : public ::testing::Test {
   std::vector<Popup> popups;
   std::vector<std::string> dialogTitles;  // of the file dialogs, in order
   std::unique_ptr<camera_sim::Camera> camera;
+  std::unique_ptr<camera_sim::Camera> secondCamera;
 
  private:
+  camera_sim::Camera& StartCameraOn(int com, const camera_sim::CameraConfig& config,
+                                    std::unique_ptr<camera_sim::Camera>& held,
+                                    std::unique_ptr<camera_sim::PtyTransport>& transport);
+
   pty::TempFolder folder_;
   pty::TempPortMap portMap_;
   std::unique_ptr<camera_sim::PtyTransport> transport_;
+  std::unique_ptr<camera_sim::PtyTransport> secondTransport_;
   std::vector<std::optional<std::string>> dialogAnswers_;
   int imagesChosen_ = 0;
 };
