@@ -7,6 +7,7 @@
 #include "camera_link/visca.h"
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
+#include "dsp_updater/regular_file.h"
 #include "platform/cvi/pauses.h"
 #include "platform/cvi/rs232.h"
 #include "platform/cvi/user_interface.h"
@@ -217,7 +218,7 @@ int FWDownload_CB(int panel, int, int event, void*, int, int) {
     cvi::ProcessSystemEvents();
     return 0;
   }
-  const ImageFile file(std::fopen(path, "rb"));
+  const ImageFile file(OpenRegularFile(path, "rb"));
   if (!file) {
     cvi::MessagePopup("Error", "Open FW File  Error !!\n");
     FailureEnding(panel, NextDownload::kAfterAnotherChoice);

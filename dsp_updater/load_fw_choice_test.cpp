@@ -1,5 +1,6 @@
 // Load FW takes only a regular file as the image: a folder or a device chosen in the file dialog
-// leaves Download dimmed and the path field as it was.
+// leaves Download dimmed and the path field as it was. An image that is no regular file by the
+// time Download is pressed is not opened either.
 // GoogleTest comes before FLTK's headers, which define X11 macros such as None.
 // clang-format off
 #include <gtest/gtest.h>
@@ -8,11 +9,14 @@
 // clang-format on
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dsp_updater/MainPL.h"
+#include "dsp_updater/test_support/dsp_wire.h"
 #include "dsp_updater/test_support/updater_fixture.h"
+#include "dsp_updater/test_support/watched_fifo.h"
 #include "platform/gui/file_chooser.h"
 #include "testing/x11/find_widget.h"
 #include "testing/x11/window_user.h"
@@ -59,6 +63,41 @@ TEST_F(LoadFwChoice, TheRealDialogGivesNoImageForADevice) {
   EXPECT_TRUE(user.Acted());
   EXPECT_TRUE(NothingChosen());
 }
+
+// The chosen image replaced before Download by a FIFO, whose open would wait for a writer while
+// no event runs, or by a link to a device that gives bytes without end: the download ends at once
+// with the pop-up of an image that cannot be opened, and nothing but the broadcast goes out.
+class ImageNoLongerAFile : public LoadFwChoice, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ImageNoLongerAFile, EndsAsAnImageThatCannotBeOpened) {
+  const bool fifo = GetParam();
+  const std::string image = WriteFile("image.bin", SmallDspImage());
+  AnswerFileDialogs({image});
+  Click(MAIN_BTN_LOAD_FW);
+  ASSERT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
+  fs::remove(image);
+  std::unique_ptr<WatchedFifo> watched;
+  if (fifo) {
+    watched = std::make_unique<WatchedFifo>(image);
+  } else {
+    fs::create_symlink("/dev/zero", image);
+  }
+  EXPECT_EQ(ClickDownload(), Broadcast());
+  EXPECT_EQ(popups, (std::vector<Popup>{{"Error", "Open FW File  Error !!\n"}}));
+  if (watched) {
+    EXPECT_EQ(watched->OpensLetGo(), 0) << "the FIFO was opened";
+  }
+  EXPECT_EQ(Value(MAIN_LED_BUSY), 0);
+  EXPECT_EQ(Value(MAIN_LED_FAIL), 1);
+  EXPECT_FALSE(Dimmed(MAIN_BTN_LOAD_FW));
+  EXPECT_FALSE(Dimmed(MAIN_AUX_BUTTON));
+  EXPECT_TRUE(Dimmed(MAIN_BTN_DOWNLOAD)) << "until another choice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImageNoLongerAFile, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AFifo" : "ALinkToDevZero");
+                         });
 
 }  // namespace
 }  // namespace updater_test

@@ -7,6 +7,7 @@
 #include "dsp_updater/LogFunc.h"
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
+#include "dsp_updater/regular_file.h"
 #include "platform/cvi/files.h"
 #include "platform/cvi/formatting.h"
 #include "platform/cvi/pauses.h"
@@ -272,7 +273,7 @@ int PT_FW_Update_Proc(const char* hexPath) {
   if (cvi::GetProjectDir(dir) >= 0) {
     cvi::Fmt(loaderPath, "%s//%s", dir, ts_SystemDefParamGp[PARAM_FLASH_API_FILE].cStr);
   }
-  std::FILE* file = cvi::fopen(loaderPath, "rb");
+  std::FILE* file = OpenRegularFile(loaderPath, "rb");
   if (file == nullptr) return Fail();
   const bool loaderSent = SendInBlocks(file, block, kLoaderBlockSize, [&] {
     vUpdateProgress(progress);
@@ -294,7 +295,7 @@ int PT_FW_Update_Proc(const char* hexPath) {
 
   // Text mode, as the program's platform reads it: a CR LF pair reaches the controller as a
   // single line feed.
-  file = cvi::fopen(hexPath, "r");
+  file = OpenRegularFile(hexPath, "r");
   if (file == nullptr) return Fail();
   const bool imageSent = SendInBlocks(file, block, kImageBlockSize, [&] {
     cvi::Delay(kAfterImageBlockSeconds);

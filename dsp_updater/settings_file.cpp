@@ -2,11 +2,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #include "dsp_updater/LogFunc.h"
 #include "dsp_updater/program_file.h"
+#include "dsp_updater/regular_file.h"
 #include "platform/cvi/files.h"
 #include "platform/cvi/formatting.h"
 #include "platform/cvi/utility.h"
@@ -43,20 +43,6 @@ bool ScanFloat(const char* text, float& value) {
   return true;
 }
 
-// Only a regular file, or nothing yet, is taken for the settings file. Anything else standing
-// there, through a link or not, is left alone: reading a FIFO or a terminal waits for text that may
-// never come, a device may give text without end, opening a FIFO for writing waits for a reader,
-// and a device is no place for settings.
-std::FILE* OpenSettingFile(const char* path, const char* mode) {
-  std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::status(path, error).type();
-  if (type != std::filesystem::file_type::regular &&
-      type != std::filesystem::file_type::not_found) {
-    return nullptr;
-  }
-  return cvi::fopen(path, mode);
-}
-
 // One line on standard error, as a panel file that cannot be loaded is reported.
 void ReportPathTooLong(std::size_t longest) {
   char dir[4096];  // as long as a path the system gives can be
@@ -73,7 +59,7 @@ int IntLoad_DefSetting() {
     ReportPathTooLong(sizeof path - 1);
   }
   std::FILE* file = nullptr;
-  if (cvi::FileExists(path, nullptr) == 1 && (file = OpenSettingFile(path, "rb")) != nullptr) {
+  if (cvi::FileExists(path, nullptr) == 1 && (file = OpenRegularFile(path, "rb")) != nullptr) {
     vLoad_FromDefSettingFile(file);
     std::fclose(file);
   } else {
@@ -116,7 +102,7 @@ void vSave_DefSetting(int mode) {
 void vSave_SystemTableDefaultToFile() {
   char path[1024];
   ProgramFilePath(path, cStr_DefSettingFileName);
-  std::FILE* file = OpenSettingFile(path, "w");
+  std::FILE* file = OpenRegularFile(path, "w");
   for (int row = 0; row < 3; ++row) {
     const DefSettingItem& item = tsDefaultSettingTable[row];
     char line[1024];
@@ -130,7 +116,7 @@ void vSave_SystemTableDefaultToFile() {
 void vSave_UserSettingToFile() {
   char path[1024];
   ProgramFilePath(path, cStr_DefSettingFileName);
-  std::FILE* file = OpenSettingFile(path, "w");
+  std::FILE* file = OpenRegularFile(path, "w");
   vExport_ObjectToParam();
   if (file == nullptr) return;
   for (int row = 0; row < 3; ++row) {
