@@ -112,9 +112,10 @@ bool Written(const unsigned char* bytes, std::size_t count) {
   return cvi::ComWrt(ComPort, bytes, n) == n;
 }
 
-// Whether a wait can still see the controller's text: not once the user has let the port go.
+// Whether a wait can still see the controller's text: not once the user has let the port go, nor
+// once its device has gone (a pulled adapter), which leaves the port connected.
 bool LinkLost() {
-  return ConnectStatus == 0;
+  return ConnectStatus == 0 || cvi::GetInQLen(ComPort) < 0;
 }
 
 // Writes the open file in blocks of `size`, running `afterFullBlock` after each full one. The
