@@ -504,6 +504,34 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// A controller that stops reading in the middle of the image: the write that the line cannot take
+// whole within the port's time-out ends the update, and nothing is written after it.
+TEST_F(PanTiltUpdateTest, AWriteTakenOnlyInPartEndsTheUpdate) {
+  Ready();
+  const std::string image = MotorHexImage(3000);  // far more than the line's buffers hold
+  const std::string sent = WithLineFeeds(image);
+  const std::size_t beforeImage = 1 + kLoaderSize;
+  Faults stops;
+  stops.stopReadingAfterBytes = beforeImage + 2 * 1024;
+  SetFault(stops);
+  // Once the update has given up, the controller reads again what the line held.
+  atPause = [&](std::size_t) {
+    if (line->writtenAtFirstShortWrite) SetFault({});
+  };
+  UpdatePan(image);
+  ASSERT_TRUE(line->writtenAtFirstShortWrite.has_value());
+  EXPECT_EQ(line->written, *line->writtenAtFirstShortWrite) << "nothing written after it";
+  const std::size_t imageTaken = line->written - beforeImage;
+  ASSERT_LT(imageTaken, sent.size());
+  EXPECT_EQ(Heard(), Sent(kLoaderSize, sent.substr(0, imageTaken)));
+  const int fullBlocks = static_cast<int>(imageTaken / 1024);
+  EXPECT_GE(fullBlocks, 2);
+  EXPECT_EQ(PauseSeconds(), Join({kAround, kEchoPass, kPromptPass, kBeforeImage,
+                                  Repeat(0.1, fullBlocks), kAround}));
+  EXPECT_EQ(PanelShows(), kFailedShown);
+  EXPECT_TRUE(popups.empty());
+}
+
 // ---- Clicks inside an update ------------------------------------------------------------------
 
 // Pauses of an update: 1 before it, 2 the echo wait's pass, 3 the prompt wait's, 4 the one before
