@@ -15,12 +15,19 @@ extern int debugPanel;    // the diagnostic panel; loaded in debug mode only
 bool DebugMode();
 
 // 1 while a DSP download or a pan/tilt update runs. Callbacks run nested inside its event passes,
-// so whatever could start a second one stays out of reach until it has ended: Load FW, Download
-// and the pan/tilt button stay dimmed, and the pan/tilt panel's close box, which would bring them
-// back, does nothing.
+// so no callback starts work of its own until it has ended (StartsWork), and the controls that
+// would start it are out of reach besides: during a DSP download Download, Load FW and control 2
+// of the main panel are dimmed; during a pan/tilt update the main panel is hidden, the pan/tilt
+// panel's four buttons are dimmed, and its close box, which would bring the main panel back, does
+// nothing.
 extern unsigned char u8UpdateRunning;
-// Load FW takes clicks only while the port is connected and no download or update runs.
-void vShowLoadFwState(int panel);
+// Whether a callback given `event` does its work: on a commit, while no download or update runs.
+bool StartsWork(int event);
+// The main panel's controls of the link. The port and rate selectors take clicks only while no
+// port is connected and nothing runs: the connect toggle stays usable during a download, and
+// whatever it reconnects is the port, at the rate, that the download began with. Load FW takes
+// clicks only while the port is connected and nothing runs.
+void vShowLinkControls(int panel);
 
 // In debug mode appends the text, formatted as printf does and cut at 1023 characters, to the
 // diagnostic panel's text box; adds no line end of its own. Text received from outside is passed

@@ -54,7 +54,7 @@ void StartRun(int panel) {
   u8UpdateRunning = 1;
   cvi::SetCtrlAttribute(panel, MAIN_BTN_DOWNLOAD, cvi::ATTR_DIMMED, 1);
   cvi::SetCtrlAttribute(panel, MAIN_AUX_BUTTON, cvi::ATTR_DIMMED, 1);
-  vShowLoadFwState(panel);
+  vShowLinkControls(panel);
 }
 
 // Whether Download takes clicks again once a download has ended: a file that could not be opened
@@ -66,7 +66,7 @@ void EndRun(int panel, NextDownload next) {
   cvi::SetCtrlAttribute(panel, MAIN_BTN_DOWNLOAD, cvi::ATTR_DIMMED,
                         next == NextDownload::kAllowed ? 0 : 1);
   cvi::SetCtrlAttribute(panel, MAIN_AUX_BUTTON, cvi::ATTR_DIMMED, 0);
-  vShowLoadFwState(panel);
+  vShowLinkControls(panel);
 }
 
 void FailureEnding(int panel, NextDownload next) {
@@ -194,7 +194,7 @@ int VSK3_FW_Update_Func_Ver3(unsigned int address, const unsigned char* data, un
 }
 
 int LoadFW_CB(int panel, int, int event, void*, int, int) {
-  if (event != cvi::EVENT_COMMIT) return 0;
+  if (!StartsWork(event)) return 0;
   std::memset(path, 0, sizeof path);
   if (cvi::FileSelectPopup("", "*.bin", "*.bin", "Load FW File", 3, 0, 0, 1, 0, path) ==
       cvi::VAL_EXISTING_FILE_SELECTED) {
@@ -205,7 +205,7 @@ int LoadFW_CB(int panel, int, int event, void*, int, int) {
 }
 
 int FWDownload_CB(int panel, int, int event, void*, int, int) {
-  if (event != cvi::EVENT_COMMIT) return 0;
+  if (!StartsWork(event)) return 0;
   cvi::SetCtrlVal(panel, MAIN_LED_BUSY, 1);
   cvi::SetCtrlVal(panel, MAIN_LED_FAIL, 0);
   cvi::SetCtrlVal(panel, MAIN_LED_PASS, 0);

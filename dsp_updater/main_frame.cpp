@@ -16,9 +16,17 @@ bool DebugMode() {
   return ts_SystemDefParamGp[PARAM_DEBUG_MODE].s32Val == 1;
 }
 
-void vShowLoadFwState(int panel) {
-  const int usable = ConnectStatus == 1 && u8UpdateRunning == 0;
-  cvi::SetCtrlAttribute(panel, MAIN_BTN_LOAD_FW, cvi::ATTR_DIMMED, usable ? 0 : 1);
+bool StartsWork(int event) {
+  return event == cvi::EVENT_COMMIT && u8UpdateRunning == 0;
+}
+
+void vShowLinkControls(int panel) {
+  const bool connected = ConnectStatus == 1;
+  const bool idle = u8UpdateRunning == 0;
+  const int selectorsDimmed = connected || !idle ? 1 : 0;
+  cvi::SetCtrlAttribute(panel, MAIN_RING_COMPORT, cvi::ATTR_DIMMED, selectorsDimmed);
+  cvi::SetCtrlAttribute(panel, MAIN_RING_BAUD, cvi::ATTR_DIMMED, selectorsDimmed);
+  cvi::SetCtrlAttribute(panel, MAIN_BTN_LOAD_FW, cvi::ATTR_DIMMED, connected && idle ? 0 : 1);
 }
 
 void ShowMessage(const char* format, ...) {
@@ -41,7 +49,7 @@ int MessageBoxCB(int panel, int control, int event, void*, int, int) {
 }
 
 int PT_UI_BT_CB(int, int, int event, void*, int, int) {
-  if (event == cvi::EVENT_COMMIT) {
+  if (StartsWork(event)) {
     cvi::DisplayPanel(PT_PanHandle);
     cvi::HidePanel(panelHandle);
   }

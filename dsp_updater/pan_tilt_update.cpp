@@ -166,6 +166,7 @@ int Browse(int panel, const char* title, int pathControl, int updateButton) {
 // Update button pressed undimmed, the other one as it was, both Browse buttons undimmed.
 void RunUpdate(int panel, int pathControl, int ownButton, int otherButton) {
   u8UpdateRunning = 1;
+  vShowLinkControls(panelHandle);
   int otherDimmed = 0;
   cvi::GetCtrlAttribute(panel, otherButton, cvi::ATTR_DIMMED, &otherDimmed);
   for (int button : {PT_BTN_PAN_UPDATE, PT_BTN_TILT_UPDATE, PT_AUX_BUTTON_5, PT_AUX_BUTTON_2}) {
@@ -185,29 +186,30 @@ void RunUpdate(int panel, int pathControl, int ownButton, int otherButton) {
   cvi::SetCtrlAttribute(panel, PT_AUX_BUTTON_5, cvi::ATTR_DIMMED, 0);
   cvi::SetCtrlAttribute(panel, PT_AUX_BUTTON_2, cvi::ATTR_DIMMED, 0);
   u8UpdateRunning = 0;
+  vShowLinkControls(panelHandle);
 }
 
 }  // namespace
 
 int Pan_Browse_BT_CB(int panel, int, int event, void*, int, int) {
-  if (event != cvi::EVENT_COMMIT) return 0;
+  if (!StartsWork(event)) return 0;
   return Browse(panel, "Load Pan FW File", PT_PAN_FILE_PATH, PT_BTN_PAN_UPDATE);
 }
 
 int Tilt_Browse_BT_CB(int panel, int, int event, void*, int, int) {
-  if (event != cvi::EVENT_COMMIT) return 0;
+  if (!StartsWork(event)) return 0;
   return Browse(panel, "Load Tilt FW File", PT_TILT_FILE_PATH, PT_BTN_TILT_UPDATE);
 }
 
 int Pan_Update_BT_CB(int panel, int, int event, void*, int, int) {
-  if (event == cvi::EVENT_COMMIT) {
+  if (StartsWork(event)) {
     RunUpdate(panel, PT_PAN_FILE_PATH, PT_BTN_PAN_UPDATE, PT_BTN_TILT_UPDATE);
   }
   return 0;
 }
 
 int Tilt_Update_BT_CB(int panel, int, int event, void*, int, int) {
-  if (event == cvi::EVENT_COMMIT) {
+  if (StartsWork(event)) {
     RunUpdate(panel, PT_TILT_FILE_PATH, PT_BTN_TILT_UPDATE, PT_BTN_PAN_UPDATE);
   }
   return 0;

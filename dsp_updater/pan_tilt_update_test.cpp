@@ -11,6 +11,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "dsp_updater/MainPL.h"
 #include "dsp_updater/test_support/motor_image.h"
 #include "dsp_updater/test_support/pan_tilt_update_case.h"
+#include "dsp_updater/test_support/work_callbacks.h"
 #include "platform/cvi/panel_inspection.h"
 #include "platform/cvi/rs232.h"
 #include "platform/cvi/user_interface.h"
@@ -31,6 +33,8 @@ namespace {
 using camera_sim::Direction;
 using camera_sim::Faults;
 using camera_sim::MotorStage;
+namespace fs = std::filesystem;
+
 TEST_F(PanTiltUpdateTest, ThePanControllerTakesTheLoaderAndTheImageAsTextModeReadsIt) {
   Ready();
   UpdatePan(kImage);
@@ -537,6 +541,64 @@ TEST_F(PanTiltUpdateTest, AWriteTakenOnlyInPartEndsTheUpdate) {
 // Pauses of an update: 1 before it, 2 the echo wait's pass, 3 the prompt wait's, 4 the one before
 // the image, 5 to 8 after its blocks, 9 the success wait's pass, 10 after the update.
 constexpr std::size_t kAfterTheFirstImageBlock = 5;
+
+// Every callback that starts work, run by the engine inside one of the update's event passes as
+// if its control had been clicked: each returns at once. The controller hears one update, no
+// dialog opens, no second update or download starts, and the panels stay as they are.
+class WorkInsideAnUpdate : public PanTiltUpdateTest,
+                           public ::testing::WithParamInterface<WorkCallback> {
+ protected:
+  static void Call(void*) { GetParam().Commit(); }
+};
+
+TEST_P(WorkInsideAnUpdate, ReturnsAtOnce) {
+  Ready();
+  // What each would start: a tilt update, a download of this image, a dialog.
+  ChooseImage(PT_AUX_BUTTON_5, WriteFile("tilt.hex", {kImage.begin(), kImage.end()}));
+  std::strcpy(path, WriteFile("dsp.bin", std::vector<uint8_t>(32000, 0x11)).c_str());
+  AnswerFileDialogs({WriteFile("other.hex", {kImage.begin(), kImage.end()})});
+  ChooseImage(PT_AUX_BUTTON_2, WriteFile("pan.hex", {kImage.begin(), kImage.end()}));
+  AnswerFileDialogs({WriteFile("other.hex", {kImage.begin(), kImage.end()})});
+  dialogTitles.clear();
+  pauses.clear();
+  atPause = [](std::size_t pause) {
+    if (pause == kAfterTheFirstImageBlock) Fl::add_timeout(0.0, Call);
+  };
+  ClickPt(PT_BTN_PAN_UPDATE);
+  EXPECT_EQ(Heard(), Sent(kLoaderSize, kImageSent));
+  EXPECT_EQ(PauseSeconds(), WholeUpdate(kImageBlocks));
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  EXPECT_TRUE(popups.empty());
+  EXPECT_TRUE(dialogTitles.empty());
+  EXPECT_TRUE(cvi::PanelWindow(PT_PanHandle)->shown());
+  EXPECT_FALSE(cvi::PanelWindow(panelHandle)->shown());
+  EXPECT_EQ(fs::path(Text(PT_PAN_FILE_PATH, PT_PanHandle)).filename(), "pan.hex");
+  EXPECT_EQ(pausesWithAButtonUndimmed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkInsideAnUpdate, ::testing::ValuesIn(kWorkCallbacks),
+                         [](const ::testing::TestParamInfo<WorkCallback>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The main panel's link controls while it is hidden behind an update: Load FW and the two
+// selectors stay out of reach, and once the update has ended they are as the link is again.
+TEST_F(PanTiltUpdateTest, TheMainPanelsLinkControlsAreOutOfReachUntilTheUpdateEnds) {
+  Ready();
+  ASSERT_FALSE(Dimmed(MAIN_BTN_LOAD_FW));
+  int pausesWithALinkControlUsable = 0;
+  atPause = [&](std::size_t) {
+    if (!Dimmed(MAIN_BTN_LOAD_FW) || !Dimmed(MAIN_RING_COMPORT) || !Dimmed(MAIN_RING_BAUD)) {
+      ++pausesWithALinkControlUsable;
+    }
+  };
+  UpdatePan(kImage);
+  EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
+  EXPECT_EQ(pausesWithALinkControlUsable, 0);
+  EXPECT_FALSE(Dimmed(MAIN_BTN_LOAD_FW)) << "connected, and nothing runs";
+  EXPECT_TRUE(Dimmed(MAIN_RING_COMPORT));
+  EXPECT_TRUE(Dimmed(MAIN_RING_BAUD));
+}
 
 // The close box, pressed while the update runs: the pan/tilt panel stays with its progress, and
 // the main panel, with Quit, the connect toggle, Load FW and Download, stays away until the update

@@ -34,7 +34,7 @@ void OpenLink(int panel) {
     cvi::MessagePopup("Error", "Open ComPort  Error !!\n");
     cvi::SetWaitCursor(0);
     cvi::SetCtrlAttribute(panel, MAIN_TOGGLE_CONNECT, cvi::ATTR_CTRL_VAL, 0);
-    vShowLoadFwState(panel);
+    vShowLinkControls(panel);
     return;
   }
   cvi::SetComTime(ComPort, kWriteTimeoutSeconds);
@@ -43,9 +43,7 @@ void OpenLink(int panel) {
   cvi::InstallComCallback(ComPort, cvi::LWRS_RXCHAR, 0, kConnectEventCharacter, COMCallbackFunction,
                           nullptr);
   ConnectStatus = 1;
-  cvi::SetCtrlAttribute(panel, MAIN_RING_COMPORT, cvi::ATTR_DIMMED, 1);
-  cvi::SetCtrlAttribute(panel, MAIN_RING_BAUD, cvi::ATTR_DIMMED, 1);
-  vShowLoadFwState(panel);
+  vShowLinkControls(panel);
 }
 
 void CloseLink(int panel) {
@@ -55,9 +53,7 @@ void CloseLink(int panel) {
   cvi::InstallComCallback(ComPort, cvi::LWRS_RXCHAR, 0, kDisconnectEventCharacter, nullptr,
                           nullptr);
   cvi::CloseCom(ComPort);
-  cvi::SetCtrlAttribute(panel, MAIN_RING_COMPORT, cvi::ATTR_DIMMED, 0);
-  cvi::SetCtrlAttribute(panel, MAIN_RING_BAUD, cvi::ATTR_DIMMED, 0);
-  vShowLoadFwState(panel);
+  vShowLinkControls(panel);
 }
 
 unsigned char RingByteBefore(unsigned index, unsigned places) {
