@@ -108,10 +108,6 @@ class DownloadNesting : public UpdaterFixture {
     return Value(MAIN_LED_BUSY) == 0 && Value(MAIN_LED_FAIL) == fail &&
            Value(MAIN_LED_PASS) == pass && !Dimmed(MAIN_BTN_DOWNLOAD) && !Dimmed(MAIN_AUX_BUTTON);
   }
-  bool CameraHolds(const Bytes& payload) const {
-    const Bytes memory = camera->DspMemory();
-    return std::equal(payload.begin(), payload.end(), memory.begin() + kDspFirstBlockAddress);
-  }
 
   // One runs at each pass, from the pass in which the midway percentage is first shown.
   std::vector<std::function<void()>> steps;
