@@ -39,7 +39,7 @@ class MachineIdEnding : public UpdaterFixture {
 TEST_F(MachineIdEnding, TheBoxOpensOverThePanelsFailureEnding) {
   StartCamera({.cameraRate = 115200, .address = 0});
   ConnectAt(115200);
-  ChooseImage(DspImageFile(7 * kDspBlockSize, {}, false));
+  ChooseImage(SmallDspImage());
   gui::SetMessageBoxHook(nullptr);
   std::vector<int> whileOpen;
   std::string text;

@@ -135,10 +135,6 @@ class DownloadNesting : public UpdaterFixture {
   bool SecondCameraHeardNothing() const {
     return secondCamera->WireBytes(Direction::kToCamera).empty();
   }
-  bool CameraHolds(const Bytes& payload) const {
-    const Bytes memory = camera->DspMemory();
-    return std::equal(payload.begin(), payload.end(), memory.begin() + kDspFirstBlockAddress);
-  }
 
   // The main panel's button that is not control 2, usable while a download runs.
   int otherButton = MAIN_BTN_QUIT;
@@ -312,8 +308,8 @@ TEST_P(WorkInsideADownload, ReturnsAtOnce) {
   EXPECT_EQ(dialogTitles, std::vector<std::string>{"Load FW File"}) << "only the first choice";
   EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
   EXPECT_EQ(passesNotShownRunning, 0);
-  EXPECT_TRUE(cvi::PanelWindow(panelHandle)->shown());
-  EXPECT_FALSE(cvi::PanelWindow(PT_PanHandle)->shown());
+  EXPECT_TRUE(cvi::PanelShown(panelHandle));
+  EXPECT_FALSE(cvi::PanelShown(PT_PanHandle));
   ExpectOneWholeDownloadOfA(wire);
   for (const camera_sim::WireByte& byte : camera->Wire()) ASSERT_EQ(byte.rate, 115200);
   EXPECT_TRUE(EndedWith(0, 1));
@@ -355,22 +351,19 @@ class DownloadWithQuitAsControl2 : public DownloadNesting {
 TEST_F(DownloadWithQuitAsControl2, ThePanTiltButtonLeadsNowhereWhileItRuns) {
   bool panTiltShown = true;
   steps = {[&] { ClickDuringRun(kPanTiltButton); }, [] {},
-           [&] {
-             panTiltShown =
-                 cvi::PanelWindow(PT_PanHandle)->shown() || !cvi::PanelWindow(panelHandle)->shown();
-           }};
+           [&] { panTiltShown = cvi::PanelShown(PT_PanHandle) || !cvi::PanelShown(panelHandle); }};
   const Bytes wire = RunDownload();
   EXPECT_EQ(stepsRun, steps.size());
   EXPECT_EQ(passesNotShownRunning, 0) << "Quit dimmed, the pan/tilt button not";
   EXPECT_FALSE(panTiltShown);
-  EXPECT_FALSE(cvi::PanelWindow(PT_PanHandle)->shown());
+  EXPECT_FALSE(cvi::PanelShown(PT_PanHandle));
   EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
   ExpectOneWholeDownloadOfA(wire);
   EXPECT_FALSE(Dimmed(MAIN_AUX_BUTTON)) << "Quit is usable again";
 
   // Once it has ended, the pan/tilt button leads to its panel again.
   Click(kPanTiltButton);
-  EXPECT_TRUE(cvi::PanelWindow(PT_PanHandle)->shown());
+  EXPECT_TRUE(cvi::PanelShown(PT_PanHandle));
 }
 
 // Off alone: the writes fail, the download ends in failure with the port closed, and Load FW stays

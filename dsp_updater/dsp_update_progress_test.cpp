@@ -28,7 +28,7 @@ std::string Percent(unsigned address) {
 TEST_F(DspProgressTest, AfterEachBlockThePanelShowsThatBlocksPercentage) {
   StartCamera({.cameraRate = 115200});
   ConnectAt(115200);
-  ChooseImage(DspImageFile(7 * kDspBlockSize, {}, false));
+  ChooseImage(SmallDspImage());
   cvi::SetCtrlVal(panelHandle, MAIN_TEXT_PROGRESS, "57 %");
   std::size_t events = 0, taken = 0;
   std::vector<std::string> shownWhenTaken;
@@ -52,9 +52,7 @@ TEST_F(DspProgressTest, AfterEachBlockThePanelShowsThatBlocksPercentage) {
   EXPECT_EQ(expected[2 + 1], "0 %") << "block 0x00C0";
   EXPECT_EQ(expected[2 + 2], "1 %") << "block 0x0100";
   EXPECT_EQ(expected[2 + kDspBlockCount - 2], "100 %") << "block 0x5F80";
-  EXPECT_EQ(
-      popups,
-      (std::vector<Popup>{{"Sussess", "Please unplug the power of product and reconnect it.\n"}}));
+  EXPECT_EQ(popups, std::vector<Popup>{kDspSuccess});
 }
 
 }  // namespace

@@ -78,10 +78,6 @@ class DspUpdateTest : public UpdaterFixture {
     return Value(MAIN_LED_BUSY) == 0 && Value(MAIN_LED_FAIL) == 1 && Value(MAIN_LED_PASS) == 0 &&
            Dimmed(MAIN_BTN_DOWNLOAD) && !Dimmed(MAIN_AUX_BUTTON) && !Dimmed(MAIN_BTN_LOAD_FW);
   }
-  bool CameraHolds(const Bytes& payload) const {
-    const Bytes memory = camera->DspMemory();
-    return std::equal(payload.begin(), payload.end(), memory.begin() + kDspFirstBlockAddress);
-  }
 };
 
 struct RateCase {

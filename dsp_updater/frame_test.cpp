@@ -68,7 +68,6 @@ class FrameTest : public ::testing::Test {
     cvi::DisplayPanel(panel);
     xtest::WaitUntilMapped(cvi::PanelWindow(panel));
   }
-  static bool Shown(int panel) { return cvi::PanelWindow(panel)->shown(); }
   static std::string Text(int panel, int control) {
     char text[2048];
     EXPECT_EQ(cvi::GetCtrlVal(panel, control, text), 0);
@@ -97,25 +96,25 @@ TEST_F(FrameTest, ThePanTiltButtonAndTheCloseBoxSwitchPanelsAndEveryValueStays) 
   cvi::SetCtrlVal(PT_PanHandle, PT_PROGRESS, 120);
 
   xtest::ClickWidget(cvi::ControlWidget(panelHandle, MAIN_AUX_BUTTON));
-  EXPECT_TRUE(Shown(PT_PanHandle));
-  EXPECT_FALSE(Shown(panelHandle));
-  EXPECT_TRUE(Shown(debugPanel)) << "the diagnostic panel is not touched";
+  EXPECT_TRUE(cvi::PanelShown(PT_PanHandle));
+  EXPECT_FALSE(cvi::PanelShown(panelHandle));
+  EXPECT_TRUE(cvi::PanelShown(debugPanel)) << "the diagnostic panel is not touched";
   xtest::WaitUntilMapped(cvi::PanelWindow(PT_PanHandle));
   cvi::SetCtrlVal(PT_PanHandle, PT_TILT_FILE_PATH, "/images/tilt.hex");
   cvi::SetCtrlVal(PT_PanHandle, PT_LED_DONE, 1);
   cvi::SetCtrlAttribute(PT_PanHandle, PT_IND_FAIL, cvi::ATTR_VISIBLE, 1);
 
   xtest::CloseWindow(cvi::PanelWindow(PT_PanHandle));
-  EXPECT_TRUE(Shown(panelHandle));
-  EXPECT_FALSE(Shown(PT_PanHandle));
-  EXPECT_TRUE(Shown(debugPanel));
+  EXPECT_TRUE(cvi::PanelShown(panelHandle));
+  EXPECT_FALSE(cvi::PanelShown(PT_PanHandle));
+  EXPECT_TRUE(cvi::PanelShown(debugPanel));
   EXPECT_EQ(Text(panelHandle, MAIN_FILE_PATH), "/images/dsp.bin");
   EXPECT_EQ(Text(panelHandle, MAIN_TEXT_PROGRESS), "42 %");
   EXPECT_EQ(Number(panelHandle, MAIN_LED_FAIL), 1);
 
   xtest::WaitUntilMapped(cvi::PanelWindow(panelHandle));
   xtest::ClickWidget(cvi::ControlWidget(panelHandle, MAIN_AUX_BUTTON));
-  EXPECT_TRUE(Shown(PT_PanHandle));
+  EXPECT_TRUE(cvi::PanelShown(PT_PanHandle));
   EXPECT_EQ(Text(PT_PanHandle, PT_PAN_FILE_PATH), "/images/pan.hex");
   EXPECT_EQ(Text(PT_PanHandle, PT_TILT_FILE_PATH), "/images/tilt.hex");
   EXPECT_EQ(Number(PT_PanHandle, PT_PROGRESS), 120);
@@ -127,9 +126,9 @@ TEST_F(FrameTest, TheCloseBoxesOfTheMainAndTheDiagnosticPanelAreIgnored) {
   StartInDebugMode(1);
   xtest::CloseWindow(cvi::PanelWindow(panelHandle));
   xtest::CloseWindow(cvi::PanelWindow(debugPanel));
-  EXPECT_TRUE(Shown(panelHandle));
-  EXPECT_TRUE(Shown(debugPanel));
-  EXPECT_FALSE(Shown(PT_PanHandle));
+  EXPECT_TRUE(cvi::PanelShown(panelHandle));
+  EXPECT_TRUE(cvi::PanelShown(debugPanel));
+  EXPECT_FALSE(cvi::PanelShown(PT_PanHandle));
 }
 
 // A pop-up over the panels, as the program shows its errors: while it is open the panels take no
@@ -143,10 +142,10 @@ TEST_F(FrameTest, WhileAPopUpIsOpenThePanelsTakeNoClick) {
   });
   cvi::MessagePopup("Error", "Open ComPort  Error !!\n");
   EXPECT_TRUE(user.Acted());
-  EXPECT_TRUE(Shown(panelHandle));
-  EXPECT_FALSE(Shown(PT_PanHandle));
+  EXPECT_TRUE(cvi::PanelShown(panelHandle));
+  EXPECT_FALSE(cvi::PanelShown(PT_PanHandle));
   xtest::ClickWidget(panTilt);
-  EXPECT_TRUE(Shown(PT_PanHandle));
+  EXPECT_TRUE(cvi::PanelShown(PT_PanHandle));
 }
 
 TEST_F(FrameTest, QuitEndsTheEventLoop) {

@@ -570,8 +570,8 @@ TEST_P(WorkInsideAnUpdate, ReturnsAtOnce) {
   EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
   EXPECT_TRUE(popups.empty());
   EXPECT_TRUE(dialogTitles.empty());
-  EXPECT_TRUE(cvi::PanelWindow(PT_PanHandle)->shown());
-  EXPECT_FALSE(cvi::PanelWindow(panelHandle)->shown());
+  EXPECT_TRUE(cvi::PanelShown(PT_PanHandle));
+  EXPECT_FALSE(cvi::PanelShown(panelHandle));
   EXPECT_EQ(fs::path(Text(PT_PAN_FILE_PATH, PT_PanHandle)).filename(), "pan.hex");
   EXPECT_EQ(pausesWithAButtonUndimmed, 0);
 }
@@ -610,7 +610,7 @@ TEST_F(PanTiltUpdateTest, TheCloseBoxDoesNothingWhileAnUpdateRuns) {
     if (pause == kAfterTheFirstImageBlock) {
       xtest::SendCloseRequest(fl_display, fl_xid(cvi::PanelWindow(PT_PanHandle)));
     }
-    if (cvi::PanelWindow(panelHandle)->shown() || !cvi::PanelWindow(PT_PanHandle)->shown()) {
+    if (cvi::PanelShown(panelHandle) || !cvi::PanelShown(PT_PanHandle)) {
       ++pausesWithTheMainPanel;
     }
   };
@@ -619,12 +619,12 @@ TEST_F(PanTiltUpdateTest, TheCloseBoxDoesNothingWhileAnUpdateRuns) {
   EXPECT_EQ(Heard(), Sent(kLoaderSize, kImageSent));
   EXPECT_EQ(PauseSeconds(), WholeUpdate(kImageBlocks));
   EXPECT_EQ(PanelShows(), (Shown{360, true, false}));
-  EXPECT_TRUE(cvi::PanelWindow(PT_PanHandle)->shown());
-  EXPECT_FALSE(cvi::PanelWindow(panelHandle)->shown());
+  EXPECT_TRUE(cvi::PanelShown(PT_PanHandle));
+  EXPECT_FALSE(cvi::PanelShown(panelHandle));
 
   xtest::CloseWindow(cvi::PanelWindow(PT_PanHandle));
-  EXPECT_TRUE(cvi::PanelWindow(panelHandle)->shown());
-  EXPECT_FALSE(cvi::PanelWindow(PT_PanHandle)->shown());
+  EXPECT_TRUE(cvi::PanelShown(panelHandle));
+  EXPECT_FALSE(cvi::PanelShown(PT_PanHandle));
 }
 
 // A quit asked for by a callback inside one of the update's event passes: the update goes on to

@@ -24,18 +24,14 @@ namespace {
 
 using PanelSwitch = UpdaterFixture;
 
-bool Shown(int panel) {
-  return cvi::PanelWindow(panel)->shown();
-}
-
 Window XWindow(int panel) {
   return fl_xid(cvi::PanelWindow(panel));
 }
 
 TEST_F(PanelSwitch, ARightClickOnThePanTiltButtonKeepsTheMainPanel) {
   xtest::ClickWidget(cvi::ControlWidget(panelHandle, MAIN_AUX_BUTTON), 3);
-  EXPECT_TRUE(Shown(panelHandle));
-  EXPECT_FALSE(Shown(PT_PanHandle));
+  EXPECT_TRUE(cvi::PanelShown(panelHandle));
+  EXPECT_FALSE(cvi::PanelShown(PT_PanHandle));
 }
 
 // Inside the event loop: a right click on Quit, then, a moment later, a left click. The loop must
@@ -64,14 +60,14 @@ TEST_F(PanelSwitch, TheNewPanelIsMappedBeforeTheOldOneIsUnmappedBothWays) {
   xtest::MapWatch watch;
   const Window mainBefore = XWindow(panelHandle);
   xtest::ClickWidget(cvi::ControlWidget(panelHandle, MAIN_AUX_BUTTON));
-  ASSERT_TRUE(Shown(PT_PanHandle));
+  ASSERT_TRUE(cvi::PanelShown(PT_PanHandle));
   const Window panTilt = XWindow(PT_PanHandle);
   EXPECT_EQ(watch.Take({mainBefore, panTilt}),
             (std::vector<xtest::MapChange>{{panTilt, true}, {mainBefore, false}}));
 
   xtest::WaitUntilMapped(cvi::PanelWindow(PT_PanHandle));
   xtest::CloseWindow(cvi::PanelWindow(PT_PanHandle));
-  ASSERT_TRUE(Shown(panelHandle));
+  ASSERT_TRUE(cvi::PanelShown(panelHandle));
   const Window mainAfter = XWindow(panelHandle);
   EXPECT_EQ(watch.Take({mainAfter, panTilt}),
             (std::vector<xtest::MapChange>{{mainAfter, true}, {panTilt, false}}));

@@ -259,7 +259,7 @@ class Terminal : public Standing {
  public:
   explicit Terminal(const fs::path& at) : pair_(at), at_(at) {}
   void Unblock() override { pair_.CloseMaster(); }
-  bool SomethingWritten() override { return !pair_.Receive(1, 0ms).empty(); }
+  bool SomethingWritten() override { return !pair_.NothingWritten(); }
   bool StillStands() const override {
     return fs::is_symlink(at_) && fs::read_symlink(at_) == pair_.SlavePath();
   }

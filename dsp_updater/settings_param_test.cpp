@@ -10,6 +10,7 @@
 namespace {
 
 struct IntCase {
+  const char* name;
   const char* text;
   int32_t after;  // the row held 7 before
 };
@@ -27,12 +28,20 @@ TEST_P(IntegerRow, TakesANumberAndKeepsItsValueWithoutOne) {
   ts_SystemDefParamGp[PARAM_DEBUG_MODE].s32Val = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IntegerRow,
-                         ::testing::Values(IntCase{"1\r\n", 1}, IntCase{" -3x", -3}, IntCase{"", 7},
-                                           IntCase{"\r\n", 7}, IntCase{"on", 7}, IntCase{"-", 7},
-                                           IntCase{"x1", 7}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, IntegerRow, ::testing::Values(
+    IntCase{"ANumberBeforeTheLineEnd", "1\r\n", 1},
+    IntCase{"ASignedNumberAfterASpaceBeforeOtherText", " -3x", -3},
+    IntCase{"Empty", "", 7},
+    IntCase{"OnlyTheLineEnd", "\r\n", 7},
+    IntCase{"AWord", "on", 7},
+    IntCase{"ASignAlone", "-", 7},
+    IntCase{"TextBeforeTheNumber", "x1", 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct TextCase {
+  const char* name;
   const char* text;
   const char* after;
 };
@@ -50,11 +59,14 @@ TEST_P(TextRow, EndsAtTheFirstLineFeedWithoutTheCarriageReturnsBeforeIt) {
   ts_SystemDefParamGp[PARAM_FLASH_API_FILE].cStr[0] = '\0';
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextRow,
-                         ::testing::Values(TextCase{"Loader.bin\nOther.bin\n", "Loader.bin"},
-                                           TextCase{"Loader.bin\r\r\nOther.bin\r\n", "Loader.bin"},
-                                           TextCase{"\nOther.bin", ""},
-                                           TextCase{"a\rb .bin \n\n", "a\rb .bin "},
-                                           TextCase{"Loader.bin", "Loader.bin"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, TextRow, ::testing::Values(
+    TextCase{"EndsAtTheLineFeed", "Loader.bin\nOther.bin\n", "Loader.bin"},
+    TextCase{"DropsTheCarriageReturnsBeforeIt", "Loader.bin\r\r\nOther.bin\r\n", "Loader.bin"},
+    TextCase{"ALineFeedFirstLeavesItEmpty", "\nOther.bin", ""},
+    TextCase{"KeepsACarriageReturnInsideAndTheSpaces", "a\rb .bin \n\n", "a\rb .bin "},
+    TextCase{"WithoutALineFeedTakesAll", "Loader.bin", "Loader.bin"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(StartupTest, ASettingsLinkToADeviceIsLeftAlone) {
 TEST_F(StartupTest, ASettingsLinkToATerminalIsNeitherReadNorWritten) {
   pty::PtyPair terminal(File("Setting.ini"));
   EXPECT_EQ(StartAndQuit(), "");
-  EXPECT_TRUE(terminal.Receive(1, std::chrono::milliseconds(0)).empty());
+  EXPECT_TRUE(terminal.NothingWritten());
   EXPECT_EQ(fs::read_symlink(File("Setting.ini")), terminal.SlavePath());
 }
 

@@ -6,11 +6,13 @@
 #include <FL/x.H>
 // clang-format on
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 
+#include "camera_link/dsp_image.h"
 #include "dsp_updater/LogFunc.h"
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
@@ -161,6 +163,11 @@ void UpdaterFixture::SetFaults(const std::function<void(camera_sim::Faults&)>& s
   camera_sim::Faults faults;
   set(faults);
   camera->SetFaults(faults);
+}
+
+bool UpdaterFixture::CameraHolds(const std::vector<uint8_t>& payload) const {
+  const std::vector<uint8_t> memory = camera->DspMemory();
+  return std::equal(payload.begin(), payload.end(), memory.begin() + kDspFirstBlockAddress);
 }
 
 std::string UpdaterFixture::Text(int control, int panel) {

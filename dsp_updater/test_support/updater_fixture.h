@@ -72,6 +72,8 @@ class UpdaterFixture : public ::testing::Test {
   std::vector<uint8_t> ClickDownload();
   // The camera's faults from now on: those that `set` sets.
   void SetFaults(const std::function<void(camera_sim::Faults&)>& set);
+  // Whether the camera's DSP memory holds `payload` from the first block's address on.
+  bool CameraHolds(const std::vector<uint8_t>& payload) const;
 
   // What a panel shows, the main panel unless another is named.
   static std::string Text(int control, int panel = panelHandle);

@@ -10,4 +10,9 @@ namespace cvi {
 Fl_Window* PanelWindow(int panel);
 Fl_Widget* ControlWidget(int panel, int control);
 
+// Whether the window of the loaded `panel` is shown.
+inline bool PanelShown(int panel) {
+  return PanelWindow(panel)->shown();
+}
+
 }  // namespace cvi

@@ -116,6 +116,10 @@ std::vector<uint8_t> PtyPair::Receive(std::size_t count, std::chrono::millisecon
   return received;
 }
 
+bool PtyPair::NothingWritten() {
+  return Receive(1, std::chrono::milliseconds(250)).empty();
+}
+
 void PtyPair::CloseMaster() {
   if (master_ >= 0) close(master_);
   master_ = -1;

@@ -43,6 +43,10 @@ class PtyPair {
   void Send(std::span<const uint8_t> bytes);
   // What the slave's user wrote: waits until `count` bytes came or `timeout` passed.
   std::vector<uint8_t> Receive(std::size_t count, std::chrono::milliseconds timeout);
+  // Whether the slave's user wrote nothing. A byte written to the slave reaches the master a
+  // moment later, through the kernel's own worker: this waits for one as long as a busy machine
+  // may take to pass it on, and ends early when one comes.
+  bool NothingWritten();
 
   // The far end goes away: the slave's user sees a hang-up.
   void CloseMaster();
