@@ -71,8 +71,11 @@ void PtyTransport::Listen() {
       usleep(2000);
       continue;
     }
+    // The faults may have changed while the poll waited.
+    const std::size_t room = camera_.ReadAllowance();
+    if (room == 0) continue;
     uint8_t chunk[4096];
-    const ssize_t got = read(master, chunk, std::min(sizeof chunk, allowance));
+    const ssize_t got = read(master, chunk, std::min(sizeof chunk, room));
     if (got <= 0) continue;
     int rate;
     {
