@@ -130,7 +130,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
+    ASSERT_NE(display_, nullptr) << "the display could not be opened";
     PlaceProgramIn(folder_.Path());
   }
   // The program and its panel file in `folder`, from which it is started.
@@ -139,7 +139,9 @@ class StartupTest : public ::testing::Test {
     fs::copy_file(ORVO_UPDATER_PROGRAM, program_);
     fs::copy_file(ORVO_MAINPL_UIR, folder / "MainPL.uir");
   }
-  void TearDown() override { XCloseDisplay(display_); }
+  void TearDown() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
 
   fs::path File(const char* name) const { return folder_.Path() / name; }
   void Put(const char* name, const std::string& bytes) const {
