@@ -12,12 +12,6 @@ add_test(NAME display_stop COMMAND ${orvo_display_scripts}/virtual_display.sh st
 set_tests_properties(display_start PROPERTIES FIXTURES_SETUP ${ORVO_DISPLAY_FIXTURE} TIMEOUT 90)
 set_tests_properties(display_stop PROPERTIES FIXTURES_CLEANUP ${ORVO_DISPLAY_FIXTURE} TIMEOUT 30)
 
-# The cases of the GoogleTest program `target`, discovered after this call, run on the display. The
-# discovery runs its listing through the same launcher, which needs no display.
-function(orvo_test_program_on_display target)
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ORVO_ON_DISPLAY}")
-endfunction()
-
 # orvo_add_display_test(NAME COMMAND ...): add_test for a command that needs the display.
 function(orvo_add_display_test)
   cmake_parse_arguments(T "" "NAME" "COMMAND" ${ARGN})
