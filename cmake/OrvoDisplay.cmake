@@ -19,11 +19,8 @@ function(orvo_add_display_test)
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED ${ORVO_DISPLAY_FIXTURE})
 endfunction()
 
-orvo_add_display_test(NAME display_keeps_state COMMAND ${orvo_display_scripts}/display_keeps_state_test.sh)
-set_tests_properties(display_keeps_state PROPERTIES LABELS display)
-
 # The virtual display's own tests, each with a server of its own in a folder of its own.
-foreach(test IN ITEMS virtual_display_restart)
+foreach(test IN ITEMS display_keeps_state virtual_display_restart)
   add_test(NAME ${test} COMMAND ${orvo_display_scripts}/${test}_test.sh
                                 ${CMAKE_BINARY_DIR}/testing/${test})
   set_tests_properties(${test} PROPERTIES LABELS display TIMEOUT 120)
