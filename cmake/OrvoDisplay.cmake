@@ -12,12 +12,6 @@ add_test(NAME display_stop COMMAND ${orvo_display_scripts}/virtual_display.sh st
 set_tests_properties(display_start PROPERTIES FIXTURES_SETUP ${ORVO_DISPLAY_FIXTURE} TIMEOUT 90)
 set_tests_properties(display_stop PROPERTIES FIXTURES_CLEANUP ${ORVO_DISPLAY_FIXTURE} TIMEOUT 30)
 
-# The cases of the GoogleTest program `target`, discovered after this call, run on the display. The
-# discovery runs its listing through the same launcher, which needs no display.
-function(orvo_test_program_on_display target)
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ORVO_ON_DISPLAY}")
-endfunction()
-
 # orvo_add_display_test(NAME COMMAND ...): add_test for a command that needs the display.
 function(orvo_add_display_test)
   cmake_parse_arguments(T "" "NAME" "COMMAND" ${ARGN})
@@ -25,5 +19,9 @@ function(orvo_add_display_test)
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED ${ORVO_DISPLAY_FIXTURE})
 endfunction()
 
-orvo_add_display_test(NAME display_keeps_state COMMAND ${orvo_display_scripts}/display_keeps_state_test.sh)
-set_tests_properties(display_keeps_state PROPERTIES LABELS display)
+# The virtual display's own tests, each with a server of its own in a folder of its own.
+foreach(test IN ITEMS display_keeps_state virtual_display_restart)
+  add_test(NAME ${test} COMMAND ${orvo_display_scripts}/${test}_test.sh
+                                ${CMAKE_BINARY_DIR}/testing/${test})
+  set_tests_properties(${test} PROPERTIES LABELS display TIMEOUT 120)
+endforeach()

@@ -5,7 +5,7 @@
 # With ORVO_FUZZ (a clang tree, see scripts/fuzz) the target is a libFuzzer program. Otherwise it is
 # linked with a driver that runs each input of its corpus once. A tree built with AddressSanitizer
 # registers one CTest test per target that runs its whole corpus once, so that every input added to
-# a corpus stays mended.
+# a corpus stays mended; like a case, it fails when the driver ended before its last input had run.
 set(ORVO_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz_targets.txt)
 file(WRITE ${ORVO_FUZZ_LIST} "")
 add_custom_target(orvo_fuzz_targets)
@@ -26,6 +26,6 @@ function(orvo_add_fuzz_target name)
     set(once)
   endif()
   file(APPEND ${ORVO_FUZZ_LIST} "${name} ${CMAKE_BINARY_DIR}/fuzz/${target} ${corpus}\n")
-  add_test(NAME fuzz.${name} COMMAND ${target} ${once} ${corpus})
+  add_test(NAME fuzz.${name} COMMAND ${ORVO_RAN_TO_END} $<TARGET_FILE:${target}> ${once} ${corpus})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 120)
 endfunction()

@@ -1,15 +1,19 @@
 // The driver of a fuzz target built without libFuzzer: runs LLVMFuzzerTestOneInput once on each
 // file named and on each file in each folder named, in name order, each input in a heap block of
 // exactly its size (so that AddressSanitizer sees a read past its end). A folder without inputs is
-// an error: a target is never run on nothing.
+// an error: a target is never run on nothing. Like GoogleTest, it keeps the file that
+// TEST_PREMATURE_EXIT_FILE names while the inputs run, so that a run that ends on the way is told
+// from one that went through (testing/ran_to_end/).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
@@ -41,6 +45,26 @@ bool RunOnce(const fs::path& input) {
   return true;
 }
 
+// The file exists from construction to destruction, when the environment names one.
+class RunningMark {
+ public:
+  RunningMark() {
+    const char* path = std::getenv("TEST_PREMATURE_EXIT_FILE");
+    if (path == nullptr || *path == '\0') return;
+    path_ = path;
+    std::ofstream(path_) << '0';
+  }
+  ~RunningMark() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove(path_, ignored);
+  }
+  RunningMark(const RunningMark&) = delete;
+  RunningMark& operator=(const RunningMark&) = delete;
+
+ private:
+  fs::path path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +72,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s CORPUS_FOLDER_OR_FILE...\n", argv[0]);
     return 2;
   }
+  const RunningMark running;
   std::size_t ran = 0;
   for (int i = 1; i < argc; ++i) {
     const std::vector<fs::path> inputs = InputsOf(argv[i]);

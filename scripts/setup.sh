@@ -20,6 +20,12 @@ orvo_install_missing() {
     "${missing[@]}"
 }
 
+# The full path of the C++ compiler that made the tree DIR. Its cache holds the full path after the
+# first configure, and the name as given (clang++) after each one that named it again.
+orvo_tree_compiler() {
+  command -v "$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt")"
+}
+
 # orvo_configure DIR [cmake options...]
 # A new tree is made with Ninja, which starts the next step sooner than make; a tree made before
 # keeps its generator. A tree made by another compiler than the one named is made anew: CMake
@@ -32,7 +38,7 @@ orvo_configure() {
     if [[ $arg == -DCMAKE_CXX_COMPILER=* ]]; then compiler=$(command -v "${arg#*=}"); fi
   done
   if [ -n "$compiler" ] && [ -f "$dir/CMakeCache.txt" ] &&
-    ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$compiler\$" "$dir/CMakeCache.txt"; then
+    [ "$(orvo_tree_compiler "$dir")" != "$compiler" ]; then
     rm -rf "$dir"
   fi
   local generator=()

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # The suite's own virtual display, for a run that has none. "start DIR" starts an X server (24-bit
-# screen of 1280x1024, no TCP, a cookie only the tests hold) and leaves its name, cookie and
-# process id in DIR for on_display.sh; "stop DIR" ends the server that start left there. When
-# DISPLAY is set, start does nothing and the tests use that display.
-# Usage: virtual_display.sh start|stop DIR
+# screen of 1280x1024, no TCP, a cookie only the tests hold) and leaves its name and cookie in DIR
+# for on_display.sh; "stop DIR" ends the servers that starts in DIR left running, and so does a
+# start before it starts one: a run stopped by a signal never stops its own. "servers DIR" lists
+# their process ids. When DISPLAY is set, start does nothing and the tests use that display.
+# Usage: virtual_display.sh start|stop|servers DIR
 set -euo pipefail
 action=$1
-dir=$2
+dir=$(realpath -m "$2")
 
-# The server this folder's start left running, if it still runs.
-server_pid() {
-  local pid
-  pid=$(cat "$dir/server.pid" 2>/dev/null) || return 1
-  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && echo "$pid"
+# The servers started in this folder that still run: each was given its cookie file. A server that
+# has ended but not yet been reaped has no command line.
+servers() {
+  local proc comm arg args
+  for proc in /proc/[0-9]*; do
+    read -r comm 2>/dev/null <"$proc/comm" || continue
+    [ "$comm" = Xvfb ] || continue
+    mapfile -d "" -t args 2>/dev/null <"$proc/cmdline" || continue
+    for arg in "${args[@]}"; do
+      if [ "$arg" = "$dir/Xauthority" ]; then
+        echo "${proc#/proc/}"
+        break
+      fi
+    done
+  done
 }
 
 start() {
@@ -20,8 +31,8 @@ start() {
     echo "the tests use the display $DISPLAY"
     return 0
   fi
+  stop
   mkdir -p "$dir"
-  rm -f "$dir/display" "$dir/number" "$dir/server.pid" "$dir/Xauthority"
   # A wildcard entry: it holds for whichever display number the server takes.
   touch "$dir/Xauthority"
   echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $(mcookie)" |
@@ -33,7 +44,6 @@ start() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp -auth "$dir/Xauthority" \
     </dev/null >"$dir/Xvfb.log" 2>&1 3>"$dir/number" &
   local pid=$!
-  echo "$pid" >"$dir/server.pid"
   local number=""
   for _ in $(seq 600); do
     read -r number <"$dir/number" || true
@@ -55,27 +65,31 @@ start() {
 }
 
 stop() {
-  local pid
-  if pid=$(server_pid); then
-    kill "$pid"
+  local stopping running
+  stopping=$(servers)
+  if [ -n "$stopping" ]; then
+    # shellcheck disable=SC2086 # one process id a word
+    kill $stopping
     for _ in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || break
+      running=$(servers)
+      [ -n "$running" ] || break
       sleep 0.1
     done
-    if kill -0 "$pid" 2>/dev/null; then
-      echo "Xvfb (process $pid) did not end" >&2
+    if [ -n "$running" ]; then
+      echo "Xvfb did not end: process ${running//$'\n'/, }" >&2
       return 1
     fi
-    echo "virtual display $(cat "$dir/display" 2>/dev/null) stopped"
+    echo "virtual display stopped: Xvfb, process ${stopping//$'\n'/, }"
   fi
-  rm -f "$dir/display" "$dir/number" "$dir/server.pid" "$dir/Xauthority"
+  rm -f "$dir/display" "$dir/number" "$dir/Xauthority"
 }
 
 case $action in
   start) start ;;
   stop) stop ;;
+  servers) servers ;;
   *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|servers DIR" >&2
     exit 2
     ;;
 esac
