@@ -8,7 +8,6 @@
 #include "dsp_updater/Main.h"
 #include "dsp_updater/MainPL.h"
 #include "dsp_updater/regular_file.h"
-#include "platform/cvi/files.h"
 #include "platform/cvi/formatting.h"
 #include "platform/cvi/pauses.h"
 #include "platform/cvi/rs232.h"
