@@ -19,6 +19,8 @@
 #include "platform/cvi/utility.h"
 #include "platform/gui/file_chooser.h"
 #include "platform/gui/message_box.h"
+#include "platform/serial/test_device_seam.h"
+#include "testing/camera_sim/settled_line.h"
 #include "testing/x11/x_events.h"
 
 namespace updater_test {
@@ -45,6 +47,8 @@ void UpdaterFixture::SetUp() {
   PT_PanHandle = cvi::LoadPanel(0, "MainPL.uir", PT_PANEL);
   ASSERT_GT(panelHandle, 0);
   ASSERT_GT(PT_PanHandle, 0);
+  line = pty::InstallCountedLine(kCom);
+  line->afterWrite = [this](const std::function<int()>& waiting) { Settle(waiting); };
   cvi::DisplayPanel(panelHandle);
   xtest::WaitUntilMapped(cvi::PanelWindow(panelHandle));
   gui::SetMessageBoxHook([this](const gui::MessageBoxRequest& box) {
@@ -59,6 +63,7 @@ void UpdaterFixture::SetUp() {
   });
   cvi::SetPauseHook([this](const cvi::Pause& pause) {
     pauses.push_back(pause);
+    Settle([] { return cvi::GetInQLen(kCom); });
     return takePauses;
   });
 }
@@ -71,6 +76,7 @@ void UpdaterFixture::TearDown() {
   cvi::CloseCom(kCom);
   transport_.reset();
   if (camera) camera->SetSender(nullptr);
+  if (line) line->afterWrite = nullptr;
   for (int* handle : {&panelHandle, &PT_PanHandle}) {
     if (*handle > 0) cvi::DiscardPanel(*handle);
     *handle = 0;
@@ -80,13 +86,29 @@ void UpdaterFixture::TearDown() {
   gui::SetFileChooserHook(nullptr);
   cvi::SetPauseHook(nullptr);
   cvi::SetProjectDir("");
+  serial::RemoveTestDevice(kCom);
 }
 
 camera_sim::Camera& UpdaterFixture::StartCamera(camera_sim::CameraConfig config) {
   transport_.reset();  // before the camera it feeds
   camera = std::make_unique<camera_sim::Camera>(config);
   transport_ = std::make_unique<camera_sim::PtyTransport>(*camera, portMap_.Ports(), kCom);
+  writtenBefore_ = line->written;
+  takenBefore_ = line->Taken();
   return *camera;
+}
+
+void UpdaterFixture::Settle(const std::function<int()>& waiting) {
+  if (!camera) return;
+  const bool settled =
+      camera_sim::SettleLine(*camera, line->written - writtenBefore_, [&](std::size_t sent) {
+        // With the port closed nothing reaches the program until it opens the port again, and
+        // what waited at the close waits on in the line for that.
+        const int queued = waiting();
+        return queued < 0 ||
+               line->Taken() - takenBefore_ + static_cast<std::size_t>(queued) >= sent;
+      });
+  EXPECT_TRUE(settled) << "the line did not settle";
 }
 
 void UpdaterFixture::SelectPort(int com, int baud) {

@@ -1,0 +1,28 @@
+#include "testing/camera_sim/settled_line.h"
+
+#include <chrono>
+#include <thread>
+
+namespace camera_sim {
+
+bool SettleLine(const Camera& camera, std::size_t written,
+                const std::function<bool(std::size_t sent)>& arrived) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::seconds kPatience{5};
+  const Clock::time_point deadline = Clock::now() + kPatience;
+  const auto waitFor = [&](const auto& done) {
+    while (!done()) {
+      if (Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  const bool heard = waitFor([&] {
+    return camera.Vanished() || camera.WireBytes(Direction::kToCamera).size() >= written;
+  });
+  if (camera.Vanished()) return camera.WaitUntilGone(kPatience);
+  return heard && camera.WaitUntilIdle(kPatience) &&
+         waitFor([&] { return arrived(camera.WireBytes(Direction::kFromCamera).size()); });
+}
+
+}  // namespace camera_sim
