@@ -59,6 +59,7 @@ class DspDownloadTest : public SimFixture {
 
 TEST_F(DspDownloadTest, AFullImageGoesProbeFirstThenEveryBlockThenTheVersion) {
   StartCamera();
+  settledLine->AwaitTakenPercentages();
   const Bytes image = DspImage(kFullImage);
   std::vector<int> shown;
   std::atomic<bool> done{false};
