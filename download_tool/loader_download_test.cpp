@@ -286,7 +286,7 @@ TEST_F(LoaderResyncTest, AVanishedDeviceEndsItAfterOneFailedByte) {
 TEST_F(LoaderResyncTest, StopsAtTheFirstAckOrNak) {
   for (const uint8_t reply : {0xCC, 0x33}) {
     ClearRxBuffer(run);
-    ScriptedFarEnd loader(*far, 3, {{0ms, {0x00, reply}}});
+    ScriptedFarEnd loader(ScriptLine(), 3, {{0ms, {0x00, reply}}});
     LoaderResync(run);
     EXPECT_EQ(loader.Heard(), Bytes(3, 0x03));
     const Bytes more = far->Receive(255, 50ms);

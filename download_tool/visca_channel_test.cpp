@@ -34,7 +34,7 @@ TEST_P(ViscaWaitTest, FindsOnlyTheAwaitedReply) {
                               ? MakeViscaCommand(kViscaBroadcastAddress, kViscaAddressSetBody)
                               : MakeViscaCommand(kCameraAddress, kViscaBlockAnnounceBody);
   const Bytes frame = c.wait == vwAddressSet ? Bytes{0x88, 0x30, 0x01, 0xFF} : kAnnounceFrame;
-  ScriptedFarEnd camera(*far, frame.size(), c.reply);
+  ScriptedFarEnd camera(ScriptLine(), frame.size(), c.reply);
   EXPECT_EQ(SendViscaCommand(run, cmd, c.wait), c.expected);
   EXPECT_EQ(camera.Heard(), frame);
   EXPECT_THAT(boxes.Texts(), IsEmpty());
@@ -141,7 +141,7 @@ TEST_F(ViscaChannelTest, AddressSetTriesSixTimesOnASilentLine) {
 }
 
 TEST_F(ViscaChannelTest, AddressSetStopsAtTheFirstAnsweredTry) {
-  ScriptedFarEnd camera(*far, 8, {{0ms, {0x88, 0x30, 0x02, 0xFF}}});
+  ScriptedFarEnd camera(ScriptLine(), 8, {{0ms, {0x88, 0x30, 0x02, 0xFF}}});
   EXPECT_EQ(ViscaAddressSet(run), 0);
   EXPECT_EQ(camera.Heard().size(), 8u);
   EXPECT_TRUE(far->Receive(1, 100ms).empty());

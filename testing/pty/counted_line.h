@@ -19,7 +19,7 @@ struct LineCounts {
   int opens = 0;              // opens tried, from 1
   std::set<int> failedOpens;  // these opens fail, as when another program took the port
   // Runs after each write of the program that took bytes, on the writing thread, given how many
-  // bytes wait to be read. Set it before the program's threads start.
+  // bytes wait to be read. Set it while no write of the program runs.
   std::function<void(const std::function<int()>& waiting)> afterWrite;
 
   // What the program has taken off the line: read or thrown away.
