@@ -174,17 +174,11 @@ TEST_F(DspDownloadTest, ARefusedProbeFailsAtOnce) {
 TEST_F(DspDownloadTest, ABlockRefusedTwiceGoesOnAtItsThirdAttempt) {
   StartCamera();
   camera_sim::Faults refuse;
-  refuse.refuseBlock = camera_sim::RefuseBlock{.index = 3};
+  refuse.refuseBlock = camera_sim::RefuseBlock{.index = 3, .times = 2};
   camera->SetFaults(refuse);
-  // Each refusal arms the next: the block's first two packets are refused.
-  std::thread rearm([&] {
-    ASSERT_TRUE(camera->WaitForEvent("refused (fault)", 20s));
-    camera->SetFaults(refuse);
-  });
   const auto start = Clock::now();
   const Bytes image = DspImage(kFullImage);
   EXPECT_EQ(Update(image), 0);
-  rearm.join();
   EXPECT_THAT(boxes.Texts(), IsEmpty());
 
   Bytes expected;
