@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "camera_link/dsp_image.h"
+#include "download_tool/test_support/pause_recorder.h"
 #include "download_tool/test_support/sim_fixture.h"
 #include "testing/camera_sim/faults.h"
 
@@ -161,10 +162,12 @@ TEST_F(DspDownloadTest, ARefusedProbeFailsAtOnce) {
   camera_sim::Faults refuse;
   refuse.refuseBlock = camera_sim::RefuseBlock{.index = 0};
   camera->SetFaults(refuse);
-  const auto start = Clock::now();
   const Bytes image = DspImage(kFullImage);
+  PauseRecorder pauses;
   EXPECT_EQ(Update(image), -3);
-  EXPECT_LT(Clock::now() - start, 1s);
+  // The announce's pause before its clear; its answer and the refusal were each found by the
+  // first scan.
+  EXPECT_EQ(pauses.Pauses(), PausesOf(1, 2));
   EXPECT_THAT(boxes.Texts(), ElementsAre("It's communication Error !!"));
   Bytes probe;
   AppendBlock(probe, 0, image);

@@ -11,6 +11,7 @@
 #include "download_tool/rx_buffer.h"
 #include "download_tool/test_support/baud_server.h"
 #include "download_tool/test_support/loader_wire.h"
+#include "download_tool/test_support/pause_recorder.h"
 #include "download_tool/test_support/scripted_far_end.h"
 #include "download_tool/test_support/sim_fixture.h"
 #include "download_tool/test_support/wire_fixture.h"
@@ -195,9 +196,11 @@ TEST_F(LoaderDownloadTest, PingFindsARunningLoader) {
 
 TEST_F(LoaderDownloadTest, EnterCmLoaderStartsTheLoaderWithoutWaiting) {
   StartCamera();
-  const auto start = Clock::now();
-  EnterCMLoader(run);
-  EXPECT_LT(Clock::now() - start, 100ms);
+  {
+    PauseRecorder pauses;
+    EnterCMLoader(run);
+    EXPECT_EQ(pauses.Pauses(), PausesOf(1, 2)) << "only the pause before the clear";
+  }
   EXPECT_TRUE(camera->WaitForEvent("visca camera-module loader start", 2s));
   EXPECT_EQ(ToCamera(), (Bytes{0x81, 0x01, 0x04, 0xAA, 0xAA, 0xFF}));
   EXPECT_EQ(LoaderPing(run), 0xCC);
