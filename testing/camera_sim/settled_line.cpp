@@ -9,20 +9,21 @@ bool SettleLine(const Camera& camera, std::size_t written,
                 const std::function<bool(std::size_t sent)>& arrived) {
   using Clock = std::chrono::steady_clock;
   constexpr std::chrono::seconds kPatience{5};
+  // Short: most writes settle within a millisecond, and a DSP image takes hundreds of them.
+  constexpr std::chrono::microseconds kPoll{100};
   const Clock::time_point deadline = Clock::now() + kPatience;
   const auto waitFor = [&](const auto& done) {
     while (!done()) {
       if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(kPoll);
     }
     return true;
   };
-  const bool heard = waitFor([&] {
-    return camera.Vanished() || camera.WireBytes(Direction::kToCamera).size() >= written;
-  });
+  const bool heard = waitFor(
+      [&] { return camera.Vanished() || camera.WireCount(Direction::kToCamera) >= written; });
   if (camera.Vanished()) return camera.WaitUntilGone(kPatience);
   return heard && camera.WaitUntilIdle(kPatience) &&
-         waitFor([&] { return arrived(camera.WireBytes(Direction::kFromCamera).size()); });
+         waitFor([&] { return arrived(camera.WireCount(Direction::kFromCamera)); });
 }
 
 }  // namespace camera_sim
