@@ -283,18 +283,15 @@ TEST_F(LoaderResyncTest, AVanishedDeviceEndsItAfterOneFailedByte) {
   EXPECT_THAT(boxes.Texts(), ElementsAre("Not Write Correctly !!"));
 }
 
-// On a real line the answer to the third byte may come after a fourth has gone (each wait is only
-// four polls); what counts is that the bytes stop once it has come. The exact count is pinned on a
-// line that answers at once (wait_budget_test).
+// The loader answers the third byte before the wait after it has scanned once (the scripted far
+// end plays in step with the program): no fourth byte goes.
 TEST_F(LoaderResyncTest, StopsAtTheFirstAckOrNak) {
   for (const uint8_t reply : {0xCC, 0x33}) {
     ClearRxBuffer(run);
     ScriptedFarEnd loader(ScriptLine(), 3, {{0ms, {0x00, reply}}});
     LoaderResync(run);
     EXPECT_EQ(loader.Heard(), Bytes(3, 0x03));
-    const Bytes more = far->Receive(255, 50ms);
-    EXPECT_LT(more.size(), 4u) << "reply " << int{reply};
-    EXPECT_TRUE(far->Receive(1, 50ms).empty());
+    EXPECT_TRUE(far->Receive(1, 50ms).empty()) << "reply " << int{reply};
   }
 }
 
