@@ -36,8 +36,8 @@ class TOrvo_K70DRV_DownloadAP : public vcl::TForm {
   void SelectMotorFileClick(vcl::TObject* Sender);
   void DownLoadAPClick(vcl::TObject* Sender);
 
- private:
-  // Shared with the run's two workers, whose entries take a pointer to it.
+  // Shared with the run's two workers, whose entries take a pointer to it; tests of a click look
+  // at it to tell when the run has taken what the camera sent.
   TRunState Run;
 };
 

@@ -47,6 +47,7 @@ class DownloadThreadTest : public RunFixture {
     config.cameraRate = kTechnicianRate;
     camera = std::make_unique<camera_sim::Camera>(config);
     transport = std::make_unique<camera_sim::PtyTransport>(*camera, Ports(), 1);
+    SettleLineTo(*camera, 1);
     ASSERT_TRUE(OpenPort(1, kTechnicianRate));
   }
 

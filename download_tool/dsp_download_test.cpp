@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "camera_link/dsp_image.h"
+#include "download_tool/test_support/pause_recorder.h"
 #include "download_tool/test_support/sim_fixture.h"
 #include "testing/camera_sim/faults.h"
 
@@ -59,6 +60,7 @@ class DspDownloadTest : public SimFixture {
 
 TEST_F(DspDownloadTest, AFullImageGoesProbeFirstThenEveryBlockThenTheVersion) {
   StartCamera();
+  settledLine->AwaitTakenPercentages();
   const Bytes image = DspImage(kFullImage);
   std::vector<int> shown;
   std::atomic<bool> done{false};
@@ -160,10 +162,12 @@ TEST_F(DspDownloadTest, ARefusedProbeFailsAtOnce) {
   camera_sim::Faults refuse;
   refuse.refuseBlock = camera_sim::RefuseBlock{.index = 0};
   camera->SetFaults(refuse);
-  const auto start = Clock::now();
   const Bytes image = DspImage(kFullImage);
+  PauseRecorder pauses;
   EXPECT_EQ(Update(image), -3);
-  EXPECT_LT(Clock::now() - start, 1s);
+  // The announce's pause before its clear; its answer and the refusal were each found by the
+  // first scan.
+  EXPECT_EQ(pauses.Pauses(), PausesOf(1, 2));
   EXPECT_THAT(boxes.Texts(), ElementsAre("It's communication Error !!"));
   Bytes probe;
   AppendBlock(probe, 0, image);
@@ -173,17 +177,11 @@ TEST_F(DspDownloadTest, ARefusedProbeFailsAtOnce) {
 TEST_F(DspDownloadTest, ABlockRefusedTwiceGoesOnAtItsThirdAttempt) {
   StartCamera();
   camera_sim::Faults refuse;
-  refuse.refuseBlock = camera_sim::RefuseBlock{.index = 3};
+  refuse.refuseBlock = camera_sim::RefuseBlock{.index = 3, .times = 2};
   camera->SetFaults(refuse);
-  // Each refusal arms the next: the block's first two packets are refused.
-  std::thread rearm([&] {
-    ASSERT_TRUE(camera->WaitForEvent("refused (fault)", 20s));
-    camera->SetFaults(refuse);
-  });
   const auto start = Clock::now();
   const Bytes image = DspImage(kFullImage);
   EXPECT_EQ(Update(image), 0);
-  rearm.join();
   EXPECT_THAT(boxes.Texts(), IsEmpty());
 
   Bytes expected;

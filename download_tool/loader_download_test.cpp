@@ -11,6 +11,7 @@
 #include "download_tool/rx_buffer.h"
 #include "download_tool/test_support/baud_server.h"
 #include "download_tool/test_support/loader_wire.h"
+#include "download_tool/test_support/pause_recorder.h"
 #include "download_tool/test_support/scripted_far_end.h"
 #include "download_tool/test_support/sim_fixture.h"
 #include "download_tool/test_support/wire_fixture.h"
@@ -195,9 +196,11 @@ TEST_F(LoaderDownloadTest, PingFindsARunningLoader) {
 
 TEST_F(LoaderDownloadTest, EnterCmLoaderStartsTheLoaderWithoutWaiting) {
   StartCamera();
-  const auto start = Clock::now();
-  EnterCMLoader(run);
-  EXPECT_LT(Clock::now() - start, 100ms);
+  {
+    PauseRecorder pauses;
+    EnterCMLoader(run);
+    EXPECT_EQ(pauses.Pauses(), PausesOf(1, 2)) << "only the pause before the clear";
+  }
   EXPECT_TRUE(camera->WaitForEvent("visca camera-module loader start", 2s));
   EXPECT_EQ(ToCamera(), (Bytes{0x81, 0x01, 0x04, 0xAA, 0xAA, 0xFF}));
   EXPECT_EQ(LoaderPing(run), 0xCC);
@@ -280,18 +283,15 @@ TEST_F(LoaderResyncTest, AVanishedDeviceEndsItAfterOneFailedByte) {
   EXPECT_THAT(boxes.Texts(), ElementsAre("Not Write Correctly !!"));
 }
 
-// On a real line the answer to the third byte may come after a fourth has gone (each wait is only
-// four polls); what counts is that the bytes stop once it has come. The exact count is pinned on a
-// line that answers at once (wait_budget_test).
+// The loader answers the third byte before the wait after it has scanned once (the scripted far
+// end plays in step with the program): no fourth byte goes.
 TEST_F(LoaderResyncTest, StopsAtTheFirstAckOrNak) {
   for (const uint8_t reply : {0xCC, 0x33}) {
     ClearRxBuffer(run);
-    ScriptedFarEnd loader(*far, 3, {{0ms, {0x00, reply}}});
+    ScriptedFarEnd loader(ScriptLine(), 3, {{0ms, {0x00, reply}}});
     LoaderResync(run);
     EXPECT_EQ(loader.Heard(), Bytes(3, 0x03));
-    const Bytes more = far->Receive(255, 50ms);
-    EXPECT_LT(more.size(), 4u) << "reply " << int{reply};
-    EXPECT_TRUE(far->Receive(1, 50ms).empty());
+    EXPECT_TRUE(far->Receive(1, 50ms).empty()) << "reply " << int{reply};
   }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "download_tool/test_support/pause_recorder.h"
 #include "download_tool/test_support/scripted_far_end.h"
 #include "download_tool/test_support/wire_fixture.h"
 
@@ -34,7 +35,7 @@ TEST_P(ViscaWaitTest, FindsOnlyTheAwaitedReply) {
                               ? MakeViscaCommand(kViscaBroadcastAddress, kViscaAddressSetBody)
                               : MakeViscaCommand(kCameraAddress, kViscaBlockAnnounceBody);
   const Bytes frame = c.wait == vwAddressSet ? Bytes{0x88, 0x30, 0x01, 0xFF} : kAnnounceFrame;
-  ScriptedFarEnd camera(*far, frame.size(), c.reply);
+  ScriptedFarEnd camera(ScriptLine(), frame.size(), c.reply);
   EXPECT_EQ(SendViscaCommand(run, cmd, c.wait), c.expected);
   EXPECT_EQ(camera.Heard(), frame);
   EXPECT_THAT(boxes.Texts(), IsEmpty());
@@ -98,11 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ViscaChannelTest : public WireFixture {};
 
+// The pause before the clear is the only one: no scan waits.
 TEST_F(ViscaChannelTest, NoneReturnsRightAfterAWholeWrite) {
   const tsCmdPacket cmd = MakeViscaCommand(kCameraAddress, kViscaMotorLoaderBody);
-  const auto start = Clock::now();
+  PauseRecorder pauses;
   EXPECT_EQ(SendViscaCommand(run, cmd, vwNone), -1);
-  EXPECT_LT(Clock::now() - start, 100ms);
+  EXPECT_EQ(pauses.Pauses(), PausesOf(1, 2));
   EXPECT_EQ(far->Receive(5, 2s), (Bytes{0x81, 0xAA, 0xBB, 0x00, 0xFF}));
 }
 
@@ -141,7 +143,7 @@ TEST_F(ViscaChannelTest, AddressSetTriesSixTimesOnASilentLine) {
 }
 
 TEST_F(ViscaChannelTest, AddressSetStopsAtTheFirstAnsweredTry) {
-  ScriptedFarEnd camera(*far, 8, {{0ms, {0x88, 0x30, 0x02, 0xFF}}});
+  ScriptedFarEnd camera(ScriptLine(), 8, {{0ms, {0x88, 0x30, 0x02, 0xFF}}});
   EXPECT_EQ(ViscaAddressSet(run), 0);
   EXPECT_EQ(camera.Heard().size(), 8u);
   EXPECT_TRUE(far->Receive(1, 100ms).empty());
@@ -162,11 +164,11 @@ TEST_F(ViscaChannelTest, AnExchangeOnAnotherThreadWaitsForTheOneUnderWay) {
 
 TEST_F(ViscaChannelTest, AShortWriteFailsAtOnceAndIsReported) {
   far->CloseMaster();
-  const auto start = Clock::now();
+  PauseRecorder pauses;
   EXPECT_EQ(SendViscaCommand(run, MakeViscaCommand(kCameraAddress, kViscaBlockAnnounceBody),
                              vwCompletion),
             -1);
-  EXPECT_LT(Clock::now() - start, 500ms);
+  EXPECT_EQ(pauses.Pauses(), PausesOf(1, 2)) << "only the pause before the clear";
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Not Write Correctly !!"});
 }
 

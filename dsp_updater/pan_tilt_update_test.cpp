@@ -524,7 +524,7 @@ TEST_F(PanTiltUpdateTest, AWriteTakenOnlyInPartEndsTheUpdate) {
   };
   UpdatePan(image);
   ASSERT_TRUE(line->writtenAtFirstShortWrite.has_value());
-  EXPECT_EQ(line->written, *line->writtenAtFirstShortWrite) << "nothing written after it";
+  EXPECT_EQ(line->written.load(), *line->writtenAtFirstShortWrite) << "nothing written after it";
   const std::size_t imageTaken = line->written - beforeImage;
   ASSERT_LT(imageTaken, sent.size());
   EXPECT_EQ(Heard(), Sent(kLoaderSize, sent.substr(0, imageTaken)));

@@ -15,6 +15,7 @@ void ClickFixture::SetUp() {
 
 void ClickFixture::TearDown() {
   window.reset();
+  line.reset();
   transport.reset();
   inProcess.reset();
   camera.reset();
@@ -29,6 +30,10 @@ void ClickFixture::StartCamera(camera_sim::CameraConfig config) {
 
 void ClickFixture::BuildWindow(bool onScreen) {
   window = std::make_unique<TOrvo_K70DRV_DownloadAP>(nullptr);
+  if (camera && transport) {
+    line.emplace(window->Run, *camera, 1);
+    line->AwaitTakenPercentages();
+  }
   if (onScreen) {
     window->Window()->position(0, 0);
     window->Show();

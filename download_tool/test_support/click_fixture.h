@@ -1,11 +1,15 @@
-// The main window of a click test, with the simulated camera on COM1 at the technician's rate.
+// The main window of a click test, with the simulated camera on COM1 at the technician's rate. The
+// camera's line settles at every write of a run, once the window has taken the percentage handed
+// to it (settled_camera_line.h).
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "download_tool/Orvo_DownloadAP.h"
 #include "download_tool/test_support/bytes.h"
+#include "download_tool/test_support/settled_camera_line.h"
 #include "testing/camera_sim/camera.h"
 #include "testing/camera_sim/in_process_port.h"
 #include "testing/camera_sim/pty_transport.h"
@@ -40,6 +44,7 @@ class ClickFixture : public pty::TempPortFolders {
   std::unique_ptr<camera_sim::PtyTransport> transport;
   std::unique_ptr<camera_sim::InProcessPort> inProcess;
   std::unique_ptr<TOrvo_K70DRV_DownloadAP> window;
+  std::optional<SettledCameraLine> line;
 };
 
 }  // namespace download_test

@@ -1,14 +1,17 @@
 #include "download_tool/test_support/pause_recorder.h"
 
 #include <chrono>
+#include <thread>
 
 #include "platform/win32/threads_test_seam.h"
 
 namespace download_test {
 
-PauseRecorder::PauseRecorder() : thread_(std::this_thread::get_id()) {
-  win32::SetSleepHook([this](win32::DWORD ms) {
-    if (std::this_thread::get_id() != thread_) {
+PauseRecorder::PauseRecorder() {
+  // Another thread may still be in a copy of the hook when the recorder has gone: only the
+  // recorder's own thread looks at it.
+  win32::SetSleepHook([this, owner = std::this_thread::get_id()](win32::DWORD ms) {
+    if (std::this_thread::get_id() != owner) {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       return;
     }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/win32/types.h"
@@ -22,7 +21,6 @@ class PauseRecorder {
   std::vector<win32::DWORD> Take();
 
  private:
-  const std::thread::id thread_;
   mutable std::mutex mutex_;
   std::vector<win32::DWORD> pauses_;
 };

@@ -22,6 +22,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 void RunFixture::TearDown() {
   StopReceiver();
   OpenComPort(run, 0);
+  settledLine.reset();
   pty::TempPortFolders::TearDown();
 }
 
@@ -29,6 +30,10 @@ bool RunFixture::OpenPort(int number, int baud) {
   run.ComPortNo = number;
   run.ComBaudRate = baud;
   return OpenComPort(run, 1) == 0;
+}
+
+void RunFixture::SettleLineTo(const camera_sim::Camera& camera, int number) {
+  settledLine.emplace(run, camera, number);
 }
 
 void RunFixture::StartReceiver() {

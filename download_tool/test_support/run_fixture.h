@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "download_tool/run_state.h"
 #include "download_tool/test_support/message_recorder.h"
+#include "download_tool/test_support/settled_camera_line.h"
 #include "testing/pty/temp_port_folders.h"
 
 namespace download_test {
@@ -25,9 +27,13 @@ class RunFixture : public pty::TempPortFolders {
   void StartReceiver();
   // What the end of a run does: Downloading cleared; then waits until the worker has ended.
   void StopReceiver();
+  // The line to `camera` behind COM`number` settled at every write of the run from now on
+  // (settled_camera_line.h), until the fixture ends; before the port is opened.
+  void SettleLineTo(const camera_sim::Camera& camera, int number);
 
   TRunState run;
   MessageRecorder boxes;
+  std::optional<SettledCameraLine> settledLine;
 };
 
 }  // namespace download_test

@@ -13,6 +13,7 @@ void SimFixture::TearDown() {
 camera_sim::Camera& SimFixture::StartCamera(camera_sim::CameraConfig config) {
   camera = std::make_unique<camera_sim::Camera>(config);
   transport = std::make_unique<camera_sim::PtyTransport>(*camera, Ports(), 1);
+  SettleLineTo(*camera, 1);
   EXPECT_TRUE(OpenPort(1, 115200));
   StartReceiver();
   return *camera;

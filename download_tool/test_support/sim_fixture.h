@@ -1,5 +1,5 @@
 // A run whose port (COM1) reaches the simulated camera over a pseudo-terminal, with the receive
-// worker running.
+// worker running; the line settles at every write (settled_camera_line.h).
 #pragma once
 
 #include <memory>

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "dsp_updater/LogFunc.h"
 #include "dsp_updater/Main.h"
@@ -14,13 +13,11 @@
 #include "platform/cvi/panel_inspection.h"
 #include "platform/cvi/rs232.h"
 #include "platform/cvi/user_interface.h"
-#include "platform/serial/test_device_seam.h"
 #include "testing/x11/x_events.h"
 
 namespace updater_test {
 
 using camera_sim::Direction;
-using Clock = std::chrono::steady_clock;
 
 void PrintTo(const Shown& shown, std::ostream* out) {
   *out << "{" << shown.progress << (shown.done ? ", done" : "") << (shown.failed ? ", failed" : "")
@@ -30,8 +27,6 @@ void PrintTo(const Shown& shown, std::ostream* out) {
 void PanTiltFixture::SetUp() {
   UpdaterFixture::SetUp();
   if (HasFatalFailure()) return;  // the first failure tells why; what follows would only add more
-  line = InstallCountedLine(kCom);
-  line->afterWrite = [this](const std::function<int()>& waiting) { Settle(waiting); };
   IntStringToParam("1", PARAM_TYPE_INT, PARAM_DEBUG_MODE);
   NameLoader(kLoaderName);
   debugPanel = cvi::LoadPanel(0, "MainPL.uir", DEBUG_PANEL);
@@ -63,11 +58,9 @@ void PanTiltFixture::SetUp() {
 
 void PanTiltFixture::TearDown() {
   cvi::SetPassHook(nullptr);
-  if (line) line->afterWrite = nullptr;
   if (debugPanel > 0) cvi::DiscardPanel(debugPanel);
   debugPanel = 0;
   UpdaterFixture::TearDown();
-  serial::RemoveTestDevice(kCom);
 }
 
 camera_sim::Camera& PanTiltFixture::StartMotorCamera(std::size_t loaderSize,
@@ -120,35 +113,6 @@ std::vector<double> PanTiltFixture::PauseSeconds() const {
     seconds.push_back(pause.seconds);
   }
   return seconds;
-}
-
-void PanTiltFixture::Settle(const std::function<int()>& waiting) {
-  if (!camera) return;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-  const auto waitFor = [&](auto done) {
-    while (!done()) {
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  };
-  // A device that went away heard only part of what was written, and says nothing more once its
-  // line is closed; one that stopped reading leaves the rest in the line.
-  const bool heard = waitFor([&] {
-    return camera->Vanished() || camera->ReadAllowance() == 0 ||
-           camera->WireBytes(Direction::kToCamera).size() >= line->written;
-  });
-  if (camera->Vanished()) {
-    EXPECT_TRUE(camera->WaitUntilGone(std::chrono::seconds(5))) << "the line was not closed";
-    return;
-  }
-  const bool answered = camera->WaitUntilIdle(std::chrono::seconds(5));
-  const bool arrived = waitFor([&] {
-    const int queued = waiting();
-    return line->read + static_cast<std::size_t>(queued > 0 ? queued : 0) >=
-           camera->WireBytes(Direction::kFromCamera).size();
-  });
-  EXPECT_TRUE(heard && answered && arrived) << "the line did not settle";
 }
 
 }  // namespace updater_test

@@ -1,10 +1,6 @@
 // For tests of the pan/tilt update: the program's panels and the simulated camera on COM3 as in
-// UpdaterFixture, the line counted (counted_line.h), and the diagnostic panel in debug mode. Every
-// write of the program returns, and every pause passes at once, once the line has settled: the
-// camera has heard every byte the program wrote, has answered all it will, and its answers wait in
-// the port's input queue. So each wait of the update sees what a real pause would let come, the
-// passes it runs do not depend on how fast the camera's thread is, and no test waits out the
-// seconds.
+// UpdaterFixture, whose line settles at every write and pause of the program, and the diagnostic
+// panel in debug mode. Every pause of the update passes at once, so no test waits out the seconds.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dsp_updater/test_support/counted_line.h"
 #include "dsp_updater/test_support/motor_image.h"
 #include "dsp_updater/test_support/updater_fixture.h"
 #include "testing/camera_sim/camera.h"
@@ -67,10 +62,6 @@ class PanTiltFixture : public UpdaterFixture {
   std::vector<Shown> shown;
   // Pauses at which one of the panel's four buttons was not dimmed.
   int pausesWithAButtonUndimmed = 0;
-  std::shared_ptr<LineCounts> line;
-
- private:
-  void Settle(const std::function<int()>& waiting);
 };
 
 }  // namespace updater_test

@@ -22,6 +22,8 @@
 #include "platform/cvi/utility.h"
 #include "platform/gui/file_chooser.h"
 #include "platform/gui/message_box.h"
+#include "platform/serial/test_device_seam.h"
+#include "testing/camera_sim/settled_line.h"
 #include "testing/x11/x_events.h"
 
 namespace updater_test {
@@ -48,6 +50,8 @@ void UpdaterFixture::SetUp() {
   PT_PanHandle = cvi::LoadPanel(0, "MainPL.uir", PT_PANEL);
   ASSERT_GT(panelHandle, 0);
   ASSERT_GT(PT_PanHandle, 0);
+  line = pty::InstallCountedLine(kCom);
+  line->afterWrite = [this](const std::function<int()>& waiting) { Settle(waiting); };
   cvi::DisplayPanel(panelHandle);
   xtest::WaitUntilMapped(cvi::PanelWindow(panelHandle));
   gui::SetMessageBoxHook([this](const gui::MessageBoxRequest& box) {
@@ -62,6 +66,7 @@ void UpdaterFixture::SetUp() {
   });
   cvi::SetPauseHook([this](const cvi::Pause& pause) {
     pauses.push_back(pause);
+    Settle([] { return cvi::GetInQLen(kCom); });
     return takePauses;
   });
 }
@@ -77,6 +82,7 @@ void UpdaterFixture::TearDown() {
   secondTransport_.reset();
   if (camera) camera->SetSender(nullptr);
   if (secondCamera) secondCamera->SetSender(nullptr);
+  if (line) line->afterWrite = nullptr;
   for (int* handle : {&panelHandle, &PT_PanHandle}) {
     if (*handle > 0) cvi::DiscardPanel(*handle);
     *handle = 0;
@@ -86,10 +92,14 @@ void UpdaterFixture::TearDown() {
   gui::SetFileChooserHook(nullptr);
   cvi::SetPauseHook(nullptr);
   cvi::SetProjectDir("");
+  serial::RemoveTestDevice(kCom);
 }
 
 camera_sim::Camera& UpdaterFixture::StartCamera(camera_sim::CameraConfig config) {
-  return StartCameraOn(kCom, config, camera, transport_);
+  StartCameraOn(kCom, config, camera, transport_);
+  writtenBefore_ = line->written;
+  takenBefore_ = line->Taken();
+  return *camera;
 }
 
 camera_sim::Camera& UpdaterFixture::StartSecondCamera(camera_sim::CameraConfig config) {
@@ -103,6 +113,19 @@ camera_sim::Camera& UpdaterFixture::StartCameraOn(
   held = std::make_unique<camera_sim::Camera>(config);
   transport = std::make_unique<camera_sim::PtyTransport>(*held, portMap_.Ports(), com);
   return *held;
+}
+
+void UpdaterFixture::Settle(const std::function<int()>& waiting) {
+  if (!camera) return;
+  const bool settled =
+      camera_sim::SettleLine(*camera, line->written - writtenBefore_, [&](std::size_t sent) {
+        // With the port closed nothing reaches the program until it opens the port again, and
+        // what waited at the close waits on in the line for that.
+        const int queued = waiting();
+        return queued < 0 ||
+               line->Taken() - takenBefore_ + static_cast<std::size_t>(queued) >= sent;
+      });
+  EXPECT_TRUE(settled) << "the line did not settle";
 }
 
 void UpdaterFixture::SelectPort(int com, int baud) {

@@ -1,7 +1,11 @@
 // For tests: the program's panels on the display, loaded from a copy of "MainPL.uir" as the
 // program loads them, with its main panel shown and the link state as at start; the simulated
-// camera at the far end of COM3 over a pseudo-terminal; pop-ups and file dialogs answered by the
-// engine's hooks, and the program's pauses recorded.
+// camera at the far end of COM3 over a pseudo-terminal, the line counted (testing/pty/
+// counted_line.h); pop-ups and file dialogs answered by the engine's hooks, and the program's
+// pauses recorded. Every write of the program returns, and every pause passes, once the line has
+// settled: the camera has heard every byte the program wrote, has answered all it will, and its
+// answers wait in the port's input queue. So each wait of the program sees what a real pause
+// would let come, and the passes it runs do not depend on how soon the camera's thread got a core.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include "platform/cvi/pauses.h"
 #include "testing/camera_sim/camera.h"
 #include "testing/camera_sim/pty_transport.h"
+#include "testing/pty/counted_line.h"
 #include "testing/pty/temp_folder.h"
 #include "testing/pty/temp_port_map.h"
 
@@ -43,8 +48,11 @@ class UpdaterFixture : public ::testing::Test {
 
   // The camera on COM3.
   camera_sim::Camera& StartCamera(camera_sim::CameraConfig config = {});
-  // Another camera, on COM4.
+  // Another camera, on COM4; its line is not counted.
   camera_sim::Camera& StartSecondCamera(camera_sim::CameraConfig config = {});
+  // Waits until the line has settled; `waiting` tells how many bytes wait to be read. A failure
+  // of the case when it does not.
+  void Settle(const std::function<int()>& waiting);
 
   // The selectors as the technician sets them, then a click on the connect toggle.
   void SelectPort(int com, int baud);
@@ -89,6 +97,7 @@ class UpdaterFixture : public ::testing::Test {
   std::vector<std::string> dialogTitles;  // of the file dialogs, in order
   std::unique_ptr<camera_sim::Camera> camera;
   std::unique_ptr<camera_sim::Camera> secondCamera;
+  std::shared_ptr<pty::LineCounts> line;
 
  private:
   camera_sim::Camera& StartCameraOn(int com, const camera_sim::CameraConfig& config,
@@ -101,6 +110,9 @@ class UpdaterFixture : public ::testing::Test {
   std::unique_ptr<camera_sim::PtyTransport> secondTransport_;
   std::vector<std::optional<std::string>> dialogAnswers_;
   int imagesChosen_ = 0;
+  // The line's counts when the camera started.
+  std::size_t writtenBefore_ = 0;
+  std::size_t takenBefore_ = 0;
 };
 
 }  // namespace updater_test

@@ -108,6 +108,7 @@ struct Camera::Impl final : PartContext {
     Clock::time_point at = Clock::now();
     for (uint8_t byte : piece) {
       wire.push_back({at, Direction::kFromCamera, byte, rate});
+      ++sent_bytes;
       at += perByte;
     }
     Sender send = sender;
@@ -155,6 +156,7 @@ struct Camera::Impl final : PartContext {
   bool HearByte(uint8_t byte, int rate, std::size_t read, bool& wentAway) {
     if (vanished) return false;
     wire.push_back({Clock::now(), Direction::kToCamera, byte, rate, read});
+    ++heard_bytes;
     Deliver(byte, rate);
     ++heard_since_faults;
     if (faults_.vanishAfterBytes && heard_since_faults >= *faults_.vanishAfterBytes) {
@@ -179,6 +181,8 @@ struct Camera::Impl final : PartContext {
   bool sending = false;
   std::function<void()> vanish_handler;
   std::vector<WireByte> wire;
+  std::size_t heard_bytes = 0;  // of the wire, by direction
+  std::size_t sent_bytes = 0;
   std::vector<Event> events;
   std::size_t heard_since_faults = 0;
   std::size_t reads = 0;
@@ -285,6 +289,11 @@ std::vector<uint8_t> Camera::WireBytes(Direction direction) const {
     if (b.direction == direction) bytes.push_back(b.value);
   }
   return bytes;
+}
+
+std::size_t Camera::WireCount(Direction direction) const {
+  std::lock_guard lock(impl_->mutex);
+  return direction == Direction::kToCamera ? impl_->heard_bytes : impl_->sent_bytes;
 }
 
 std::vector<Event> Camera::Events() const {

@@ -73,6 +73,8 @@ class Camera {
   // Records.
   std::vector<WireByte> Wire() const;
   std::vector<uint8_t> WireBytes(Direction direction) const;
+  // How many bytes WireBytes(direction) holds, without copying them.
+  std::size_t WireCount(Direction direction) const;
   std::vector<Event> Events() const;
   std::vector<Event> EventsSince(std::size_t first) const;
   // Waits until an event whose text contains `text` has been recorded.

@@ -782,5 +782,12 @@ TEST(Line, BytesOfOneReadShareItsNumber) {
   EXPECT_THAT(fromCamera, Each(0u));
 }
 
+TEST(Line, CountsTheBytesOfEachDirection) {
+  TestHost host;
+  host.Exchange(kStart, 9600);
+  EXPECT_EQ(host.camera().WireCount(Direction::kToCamera), 8u);
+  EXPECT_EQ(host.camera().WireCount(Direction::kFromCamera), 6u);  // acknowledge, completion
+}
+
 }  // namespace
 }  // namespace camera_sim

@@ -1,10 +1,10 @@
-#include "dsp_updater/test_support/counted_line.h"
+#include "testing/pty/counted_line.h"
 
 #include "platform/serial/port_map.h"
 #include "platform/serial/serial_device.h"
 #include "platform/serial/test_device_seam.h"
 
-namespace updater_test {
+namespace pty {
 namespace {
 
 class CountingDevice : public serial::Device {
@@ -26,7 +26,10 @@ class CountingDevice : public serial::Device {
   int WriteWithin(const uint8_t* data, int count, std::chrono::milliseconds timeout) override {
     return Written(Counted(inner_->WriteWithin(data, count, timeout), counts_->written), count);
   }
-  void Flush(bool input, bool output) override { inner_->Flush(input, output); }
+  void Flush(bool input, bool output) override {
+    if (input) Discard();
+    inner_->Flush(input, output);
+  }
   int WatchableFd() const override { return inner_->WatchableFd(); }
 
  private:
@@ -38,7 +41,8 @@ class CountingDevice : public serial::Device {
       counts_->afterWrite([this] { return inner_->BytesWaiting(); });
     return result;
   }
-  static int Counted(int result, std::size_t& count) {
+  void Discard() { Counted(inner_->BytesWaiting(), counts_->discarded); }
+  static int Counted(int result, std::atomic<std::size_t>& count) {
     if (result > 0) count += static_cast<std::size_t>(result);
     return result;
   }
@@ -60,4 +64,4 @@ std::shared_ptr<LineCounts> InstallCountedLine(int comNumber) {
   return counts;
 }
 
-}  // namespace updater_test
+}  // namespace pty
