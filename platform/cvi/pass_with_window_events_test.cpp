@@ -67,7 +67,12 @@ TEST_F(PassWithWindowEventsTest, ReceiveCallbacksRunInThePassThatHandlesThem) {
   ASSERT_EQ(InstallComCallback(kPort, LWRS_RXCHAR, 0, 0, TakeWaiting, nullptr), 0);
 
   far.Send(std::vector<uint8_t>{0x90, 0x51, 0xFF});
-  std::this_thread::sleep_for(30ms);
+  // The line hands the characters on in its own time.
+  for (auto end = std::chrono::steady_clock::now() + 5s;
+       GetInQLen(kPort) < 3 && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(100us);
+  }
+  ASSERT_EQ(GetInQLen(kPort), 3);
   QueueWindowEvent(window);
   ASSERT_GT(XQLength(fl_display), 0);
   ProcessSystemEvents();

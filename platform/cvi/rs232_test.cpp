@@ -123,6 +123,15 @@ class Rs232Test : public pty::TempPortFolders {
     ASSERT_EQ(ComWrt(kPort, bytes.data(), static_cast<int>(bytes.size())),
               static_cast<int>(bytes.size()));
   }
+  // Whether `count` characters came to wait at the port within five seconds: the line hands on
+  // what the far end sent in its own time.
+  static bool Waiting(int count) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (GetInQLen(kPort) < count && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(100us);
+    }
+    return GetInQLen(kPort) >= count;
+  }
 
   RefusingDevice* fake_ = nullptr;
 };
@@ -231,10 +240,7 @@ TEST_F(Rs232Test, BytesGoOutAndWaitingBytesAreReadAsTheyCame) {
 
   EXPECT_EQ(GetInQLen(kPort), 0);
   far.Send(Bytes{0x90, 0x50, 0x01, 0xFF, 0x0A});
-  for (auto end = std::chrono::steady_clock::now() + 2s;
-       GetInQLen(kPort) < 5 && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(1ms);
-  }
+  ASSERT_TRUE(Waiting(5));
   ASSERT_EQ(GetInQLen(kPort), 5);
   uint8_t buffer[8] = {};
   EXPECT_EQ(ComRd(kPort, buffer, 3), 3);
@@ -244,7 +250,7 @@ TEST_F(Rs232Test, BytesGoOutAndWaitingBytesAreReadAsTheyCame) {
   EXPECT_EQ(ComRd(kPort, buffer, 8), 0) << "reads take only what waits";
 
   far.Send(Bytes{1, 2, 3});
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(Waiting(3));
   EXPECT_EQ(FlushInQ(kPort), 0);
   EXPECT_EQ(GetInQLen(kPort), 0);
   EXPECT_EQ(FlushOutQ(kPort), 0);
@@ -255,11 +261,10 @@ TEST_F(Rs232Test, TheInputQueueShowsAtMostItsSizeAndLosesNothing) {
   ASSERT_EQ(Open(9600, 4), 0);
   const Bytes sent = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   far.Send(sent);
-  std::this_thread::sleep_for(50ms);
   Bytes got;
   while (got.size() < sent.size()) {
+    ASSERT_TRUE(Waiting(1));
     const int waiting = GetInQLen(kPort);
-    ASSERT_GE(waiting, 1);
     ASSERT_LE(waiting, 4);
     uint8_t chunk[16];
     const int n = ComRd(kPort, chunk, waiting);
@@ -304,7 +309,7 @@ TEST_F(Rs232Test, TheReceiveCallbackRunsInsideAPassForBytesArrivingInPieces) {
   EXPECT_EQ(received.calls, 0) << "nothing waits";
 
   far.Send(Bytes{0x90, 0x50});
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(Waiting(2));
   Delay(0.02);
   EXPECT_EQ(received.calls, 0) << "neither a wait of the far end nor Delay runs it";
   ProcessSystemEvents();
@@ -326,7 +331,7 @@ TEST_F(Rs232Test, TheCallbackRunsAgainOnEveryPassWhileCharactersRemain) {
   InstallReceiver();
   received.readAtMost = 1;
   far.Send(Bytes{7, 8, 9});
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(Waiting(3));
   for (int pass = 1; pass <= 3; ++pass) {
     ProcessSystemEvents();
     EXPECT_EQ(received.calls, pass);
@@ -342,7 +347,7 @@ TEST_F(Rs232Test, NoCallbackRunsOnceRemovedOrClosed) {
   InstallReceiver();
   ASSERT_EQ(InstallComCallback(kPort, LWRS_RXCHAR, 0, 13, nullptr, nullptr), 0);
   far.Send(Bytes{1});
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(Waiting(1));
   ProcessSystemEvents();
   EXPECT_EQ(received.calls, 0);
   EXPECT_EQ(GetInQLen(kPort), 1);
@@ -385,7 +390,10 @@ TEST_F(Rs232Test, TheCallbackOfADeviceWithoutDescriptorRunsInsideAPass) {
 }
 
 // The far end answers a 137-byte block packet 150 ms after its last byte has left the line, at
-// each rate the updater offers; a wait of 50 passes sees the answer.
+// each rate the updater offers; a wait of 50 passes sees the answer. The far end answers at the
+// end of the first pass that ends that late, and its answer waits at the port before the next
+// pass: what is judged is how long the engine's passes wait, not how soon a thread of the test
+// got a core.
 TEST_F(Rs232Test, FiftyPassesOutwaitTheLineTimeOfABlockAndAnAnswerAfterIt) {
   pty::PtyPair far(Ports(), kPort);
   for (int baud : {9600, 19200, 38400, 57600, 115200}) {
@@ -393,14 +401,19 @@ TEST_F(Rs232Test, FiftyPassesOutwaitTheLineTimeOfABlockAndAnAnswerAfterIt) {
     ASSERT_EQ(Open(baud), 0);
     InstallReceiver();
     const auto lineTime = std::chrono::microseconds(137LL * 10 * 1000000 / baud);
-    std::thread farEnd([&] {
-      const Bytes packet = far.Receive(137, 2s);
-      std::this_thread::sleep_for(lineTime + 150ms);
-      if (packet.size() == 137) far.Send(Bytes{0x90, 0x50, 0x01, 0xFF});
-    });
     Write(Bytes(137, 0x5A));
+    const auto due = std::chrono::steady_clock::now() + lineTime + 150ms;
+    bool answered = false;
+    SetPassHook([&](const PassRecord&) {
+      if (answered || std::chrono::steady_clock::now() < due) return;
+      answered = true;
+      EXPECT_EQ(far.Receive(137, 2s).size(), 137u);
+      far.Send(Bytes{0x90, 0x50, 0x01, 0xFF});
+      EXPECT_TRUE(Waiting(4));
+    });
     const int passes = PassesUntil(4, 50);
-    farEnd.join();
+    SetPassHook(nullptr);
+    EXPECT_TRUE(answered) << "the passes ended before the answer was due, at " << baud << " baud";
     EXPECT_EQ(received.bytes, (Bytes{0x90, 0x50, 0x01, 0xFF})) << baud << " baud";
     EXPECT_LE(passes, 50);
     ASSERT_EQ(CloseCom(kPort), 0);
@@ -431,18 +444,17 @@ TEST_F(Rs232Test, PassesAfterAnAnswerAndAfterAPauseDoNotWait) {
   for (int baud : {115200, 9600}) {
     ASSERT_EQ(Open(baud), 0);
     InstallReceiver();
-    std::thread farEnd([&] {
-      for (std::size_t size : {6, 137, 6, 137}) {
-        if (far.Receive(size, 2s).size() != size) return;
-        far.Send(Bytes{0x90, 0x50, 0x01, 0xFF});
-      }
-    });
     std::vector<PassRecord> idle;
     for (int block = 0; block < 2; ++block) {
       for (std::size_t size : {6, 137}) {
         const std::size_t before = received.bytes.size();
         Write(Bytes(size, 0x11));
-        ASSERT_LE(PassesUntil(before + 4, 50), 50);
+        // The far end answers at once.
+        ASSERT_EQ(far.Receive(size, 2s).size(), size);
+        far.Send(Bytes{0x90, 0x50, 0x01, 0xFF});
+        ASSERT_TRUE(Waiting(4));
+        PassesUntil(before + 4, 50);
+        ASSERT_EQ(received.bytes.size(), before + 4);
         passes.clear();
         ProcessSystemEvents();  // the pass after the answer
         Sleep(10);
@@ -452,7 +464,6 @@ TEST_F(Rs232Test, PassesAfterAnAnswerAndAfterAPauseDoNotWait) {
       ProcessSystemEvents();  // the pass after the percentage
       idle.push_back(passes.back());
     }
-    farEnd.join();
     ASSERT_EQ(idle.size(), 6u);
     for (const PassRecord& pass : idle) {
       EXPECT_FALSE(pass.waited) << baud << " baud";
