@@ -10,7 +10,6 @@
 // clang-format on
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>

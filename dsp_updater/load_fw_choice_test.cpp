@@ -67,21 +67,14 @@ TEST_F(LoadFwChoice, TheRealDialogGivesNoImageForADevice) {
 // The chosen image replaced before Download by a FIFO, whose open would wait for a writer while
 // no event runs, or by a link to a device that gives bytes without end: the download ends at once
 // with the pop-up of an image that cannot be opened, and nothing but the broadcast goes out.
-class ImageNoLongerAFile : public LoadFwChoice, public ::testing::WithParamInterface<bool> {};
+class ImageNoLongerAFile : public LoadFwChoice, public ::testing::WithParamInterface<NoFile> {};
 
 TEST_P(ImageNoLongerAFile, EndsAsAnImageThatCannotBeOpened) {
-  const bool fifo = GetParam();
   const std::string image = WriteFile("image.bin", SmallDspImage());
   AnswerFileDialogs({image});
   Click(MAIN_BTN_LOAD_FW);
   ASSERT_FALSE(Dimmed(MAIN_BTN_DOWNLOAD));
-  fs::remove(image);
-  std::unique_ptr<WatchedFifo> watched;
-  if (fifo) {
-    watched = std::make_unique<WatchedFifo>(image);
-  } else {
-    fs::create_symlink("/dev/zero", image);
-  }
+  const std::unique_ptr<WatchedFifo> watched = ReplaceWithNoFile(image, GetParam());
   EXPECT_EQ(ClickDownload(), Broadcast());
   EXPECT_EQ(popups, (std::vector<Popup>{{"Error", "Open FW File  Error !!\n"}}));
   if (watched) {
@@ -94,9 +87,11 @@ TEST_P(ImageNoLongerAFile, EndsAsAnImageThatCannotBeOpened) {
   EXPECT_TRUE(Dimmed(MAIN_BTN_DOWNLOAD)) << "until another choice";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ImageNoLongerAFile, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "AFifo" : "ALinkToDevZero");
+INSTANTIATE_TEST_SUITE_P(Table, ImageNoLongerAFile,
+                         ::testing::Values(NoFile::kFifo, NoFile::kLinkToAnEndlessDevice),
+                         [](const ::testing::TestParamInfo<NoFile>& info) {
+                           return std::string(info.param == NoFile::kFifo ? "AFifo"
+                                                                          : "ALinkToDevZero");
                          });
 
 }  // namespace

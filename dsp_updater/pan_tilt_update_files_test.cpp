@@ -23,12 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Place { kLoader, kImage };
-enum class Stand { kFifo, kLinkToAnEndlessDevice };
 
 struct NotAFileCase {
   const char* name;
   Place place;
-  Stand stand;
+  NoFile stand;
 };
 
 void PrintTo(const NotAFileCase& c, std::ostream* out) {
@@ -41,16 +40,6 @@ class NotAFile : public PanTiltUpdateTest, public ::testing::WithParamInterface<
     Fl::remove_timeout(GiveUp);
     fifo.reset();
     PanTiltUpdateTest::TearDown();
-  }
-
-  // Puts the case's stand-in where `path` was.
-  void Replace(const fs::path& path) {
-    fs::remove(path);
-    if (GetParam().stand == Stand::kFifo) {
-      fifo = std::make_unique<WatchedFifo>(path);
-    } else {
-      fs::create_symlink("/dev/zero", path);
-    }
   }
 
   // Should the program read the device without end, the port is let go at last, so that the
@@ -67,7 +56,9 @@ TEST_P(NotAFile, TheUpdateFailsAtThatStepAtOnce) {
   const NotAFileCase& c = GetParam();
   Ready();
   ChooseImage(PT_AUX_BUTTON_2, WriteFile("pan.hex", {kImage.begin(), kImage.end()}));
-  Replace(c.place == Place::kLoader ? loaderPath_ : fs::path(Text(PT_PAN_FILE_PATH, PT_PanHandle)));
+  fifo = ReplaceWithNoFile(
+      c.place == Place::kLoader ? loaderPath_ : fs::path(Text(PT_PAN_FILE_PATH, PT_PanHandle)),
+      c.stand);
   pauses.clear();
   Fl::add_timeout(30.0, GiveUp);
   ClickPt(PT_BTN_PAN_UPDATE);
@@ -92,10 +83,10 @@ TEST_P(NotAFile, TheUpdateFailsAtThatStepAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NotAFile,
     ::testing::Values(
-        NotAFileCase{"LoaderIsAFifo", Place::kLoader, Stand::kFifo},
-        NotAFileCase{"LoaderLinksToDevZero", Place::kLoader, Stand::kLinkToAnEndlessDevice},
-        NotAFileCase{"ImageIsAFifo", Place::kImage, Stand::kFifo},
-        NotAFileCase{"ImageLinksToDevZero", Place::kImage, Stand::kLinkToAnEndlessDevice}),
+        NotAFileCase{"LoaderIsAFifo", Place::kLoader, NoFile::kFifo},
+        NotAFileCase{"LoaderLinksToDevZero", Place::kLoader, NoFile::kLinkToAnEndlessDevice},
+        NotAFileCase{"ImageIsAFifo", Place::kImage, NoFile::kFifo},
+        NotAFileCase{"ImageLinksToDevZero", Place::kImage, NoFile::kLinkToAnEndlessDevice}),
     [](const ::testing::TestParamInfo<NotAFileCase>& info) {
       return std::string(info.param.name);
     });

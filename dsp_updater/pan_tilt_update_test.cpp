@@ -556,7 +556,6 @@ TEST_P(WorkInsideAnUpdate, ReturnsAtOnce) {
   // What each would start: a tilt update, a download of this image, a dialog.
   ChooseImage(PT_AUX_BUTTON_5, WriteFile("tilt.hex", {kImage.begin(), kImage.end()}));
   std::strcpy(path, WriteFile("dsp.bin", std::vector<uint8_t>(32000, 0x11)).c_str());
-  AnswerFileDialogs({WriteFile("other.hex", {kImage.begin(), kImage.end()})});
   ChooseImage(PT_AUX_BUTTON_2, WriteFile("pan.hex", {kImage.begin(), kImage.end()}));
   AnswerFileDialogs({WriteFile("other.hex", {kImage.begin(), kImage.end()})});
   dialogTitles.clear();

@@ -37,4 +37,11 @@ void WatchedFifo::Watch() {
   }
 }
 
+std::unique_ptr<WatchedFifo> ReplaceWithNoFile(const std::filesystem::path& path, NoFile stand) {
+  std::filesystem::remove(path);
+  if (stand == NoFile::kFifo) return std::make_unique<WatchedFifo>(path);
+  std::filesystem::create_symlink("/dev/zero", path);
+  return nullptr;
+}
+
 }  // namespace updater_test

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace updater_test {
@@ -29,5 +30,11 @@ class WatchedFifo {
   std::atomic<int> opens_{0};
   std::thread watcher_;
 };
+
+// What stands in for the file at `path`, which goes: a watched FIFO, or a link to /dev/zero, a
+// device that gives bytes without end.
+enum class NoFile { kFifo, kLinkToAnEndlessDevice };
+// The FIFO's watch, or null for the link.
+std::unique_ptr<WatchedFifo> ReplaceWithNoFile(const std::filesystem::path& path, NoFile stand);
 
 }  // namespace updater_test
