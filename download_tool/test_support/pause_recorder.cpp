@@ -1,20 +1,12 @@
 #include "download_tool/test_support/pause_recorder.h"
 
-#include <chrono>
-#include <thread>
-
+#include "download_tool/test_support/own_pauses.h"
 #include "platform/win32/threads_test_seam.h"
 
 namespace download_test {
 
 PauseRecorder::PauseRecorder() {
-  // Another thread may still be in a copy of the hook when the recorder has gone: only the
-  // recorder's own thread looks at it.
-  win32::SetSleepHook([this, owner = std::this_thread::get_id()](win32::DWORD ms) {
-    if (std::this_thread::get_id() != owner) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      return;
-    }
+  TakeThisThreadsPauses([this](win32::DWORD ms) {
     std::lock_guard lock(mutex_);
     pauses_.push_back(ms);
   });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "download_tool/test_support/own_pauses.h"
 #include "download_tool/test_support/run_fixture.h"
 #include "download_tool/test_support/rx_arrival.h"
 #include "platform/win32/threads_test_seam.h"
@@ -22,13 +23,7 @@ ScriptedFarEnd::ScriptedFarEnd(ScriptedLine line, std::size_t expect, std::vecto
       readBefore_(line.counts.read) {
   if (!reply_.empty()) nextDue_ = reply_.front().delay;
   line_.counts.afterWrite = [this](const std::function<int()>&) { Hear(); };
-  win32::SetSleepHook([this, owner = std::this_thread::get_id()](win32::DWORD milliseconds) {
-    if (std::this_thread::get_id() == owner) {
-      Pause(milliseconds);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-  });
+  TakeThisThreadsPauses([this](win32::DWORD milliseconds) { Pause(milliseconds); });
 }
 
 ScriptedFarEnd::~ScriptedFarEnd() {

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "download_tool/run_state.h"
