@@ -8,12 +8,11 @@
 #include <FL/x.H>
 // clang-format on
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "platform/cvi/rs232.h"
+#include "platform/cvi/test_support/characters_waiting.h"
 #include "platform/cvi/user_interface.h"
 #include "testing/pty/pty_pair.h"
 #include "testing/pty/temp_port_folders.h"
@@ -21,8 +20,6 @@
 
 namespace cvi {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr int kPort = 3;
 int calls = 0;
@@ -67,11 +64,7 @@ TEST_F(PassWithWindowEventsTest, ReceiveCallbacksRunInThePassThatHandlesThem) {
   ASSERT_EQ(InstallComCallback(kPort, LWRS_RXCHAR, 0, 0, TakeWaiting, nullptr), 0);
 
   far.Send(std::vector<uint8_t>{0x90, 0x51, 0xFF});
-  // The line hands the characters on in its own time.
-  for (auto end = std::chrono::steady_clock::now() + 5s;
-       GetInQLen(kPort) < 3 && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(100us);
-  }
+  ASSERT_TRUE(CharactersWaiting(kPort, 3));
   ASSERT_EQ(GetInQLen(kPort), 3);
   QueueWindowEvent(window);
   ASSERT_GT(XQLength(fl_display), 0);

@@ -11,6 +11,7 @@
 
 #include "platform/cvi/errors.h"
 #include "platform/cvi/pauses.h"
+#include "platform/cvi/test_support/characters_waiting.h"
 #include "platform/cvi/user_interface.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/serial/serial_device.h"
@@ -123,15 +124,7 @@ class Rs232Test : public pty::TempPortFolders {
     ASSERT_EQ(ComWrt(kPort, bytes.data(), static_cast<int>(bytes.size())),
               static_cast<int>(bytes.size()));
   }
-  // Whether `count` characters came to wait at the port within five seconds: the line hands on
-  // what the far end sent in its own time.
-  static bool Waiting(int count) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (GetInQLen(kPort) < count && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(100us);
-    }
-    return GetInQLen(kPort) >= count;
-  }
+  static bool Waiting(int count) { return CharactersWaiting(kPort, count); }
 
   RefusingDevice* fake_ = nullptr;
 };
